@@ -1,0 +1,198 @@
+#include "board/board_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "board/fonts.h"
+#include "board/hit_test.h"
+#include "board/drag_drop.h"
+#include "board/layout.h"
+#include "board/stacking.h"
+
+namespace rukimo {
+
+namespace {
+
+QColor qtColour(Rgb c)
+{
+    return {c.r, c.g, c.b};
+}
+
+QRect rectOf(const Control& c)
+{
+    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
+}
+
+// Pictures come at twice their size too, for screens with a pixel ratio of 2.
+QPixmap loadArtwork(const QString& name, qreal pixelRatio)
+{
+    if (pixelRatio > 1.0) {
+        QPixmap sharp(QStringLiteral(":/assets/%1@2x.png").arg(name));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2.0);
+            return sharp;
+        }
+    }
+    return QPixmap(QStringLiteral(":/assets/%1.png").arg(name));
+}
+
+int qtAlignment(Align align)
+{
+    switch (align) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Centre: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+BoardView::BoardView(Game& game, QWidget* parent) : QWidget(parent), game_(game)
+{
+    const qreal ratio = devicePixelRatioF();
+    for (int i = 0; i < kPictures; ++i)
+        pictures_[static_cast<std::size_t>(i)] = loadArtwork(QStringLiteral("picture-%1").arg(i), ratio);
+    banner_ = loadArtwork(QStringLiteral("banner"), ratio);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize BoardView::sizeHint() const
+{
+    return {kClientWidth, kClientHeight};
+}
+
+void BoardView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), qtColour(kBackground));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const Surface& surface = game_.form.surface;
+    if (!surface.texts.empty()) {
+        const QFont font = qtFont(surface.windowFont);
+        painter.setFont(font);
+        const int ascent = QFontMetrics(font).ascent();
+        for (const DrawnText& text : surface.texts) {
+            painter.setPen(qtColour(text.colour));
+            painter.drawText(QPoint(text.x, text.y + ascent), QString::fromStdString(text.text));
+        }
+    }
+
+    const auto& order = stackingTopToBottom();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const Control& c = control(game_.form, *it);
+        if (c.shown && c.kind != ControlKind::PushButton && event->region().intersects(rectOf(c)))
+            paintControl(painter, c);
+    }
+
+    if (dragPanel_) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(outline_.adjusted(0, 0, -1, -1));
+    }
+}
+
+void BoardView::paintControl(QPainter& painter, const Control& c) const
+{
+    const QRect r = rectOf(c);
+    switch (c.kind) {
+    case ControlKind::PictureFrame:
+        if (c.picture >= 0)
+            painter.drawPixmap(r, pictures_[static_cast<std::size_t>(c.picture)]);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    case ControlKind::Banner:
+        painter.drawPixmap(r.topLeft(), banner_);
+        return;
+    case ControlKind::Label: {
+        if (c.background)
+            painter.fillRect(r, qtColour(*c.background));
+        if (c.caption.empty())
+            return;
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        painter.setFont(qtFont(c.font));
+        painter.setPen(qtColour(c.textColour));
+        QString text = QString::fromStdString(c.caption);
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        painter.drawText(r, qtAlignment(c.align) | Qt::AlignTop | Qt::TextWordWrap, text);
+        painter.restore();
+        return;
+    }
+    case ControlKind::PushButton:
+        return;
+    }
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event)
+{
+    if (dragPanel_)
+        return;
+    const QPointF p = event->position();
+    const ControlId hit = hitTest(game_.form, static_cast<float>(p.x()), static_cast<float>(p.y()));
+    if (hit.role != Role::Img1 || !img1MouseDown(game_, hit.index))
+        return;
+    const Control& panel = game_.form.controls.img1[static_cast<std::size_t>(hit.index)];
+    dragPanel_ = hit.index;
+    dragButton_ = event->button();
+    grabOffset_ = event->position().toPoint() - rectOf(panel).topLeft();
+    outline_ = rectOf(panel);
+    grabMouse();
+    update(outline_);
+    emit modelChanged();
+}
+
+void BoardView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragPanel_)
+        moveOutline(event->position().toPoint());
+}
+
+void BoardView::moveOutline(const QPoint& pointer)
+{
+    const QRect old = outline_;
+    outline_.moveTopLeft(pointer - grabOffset_);
+    if (outline_ != old) {
+        update(old);
+        update(outline_);
+    }
+}
+
+void BoardView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!dragPanel_ || event->button() != dragButton_)
+        return;
+    const int panel = *dragPanel_;
+    const QPointF p = event->position();
+    endDrag();
+    if (rect().contains(p.toPoint()))
+        dropOn(game_, hitTest(game_.form, static_cast<float>(p.x()), static_cast<float>(p.y())), panel);
+    else
+        form1DragDrop(game_, panel);  // outside the client area: back home
+    emit modelChanged();
+}
+
+void BoardView::cancelDrag()
+{
+    if (!dragPanel_)
+        return;
+    const int panel = *dragPanel_;
+    endDrag();
+    form1DragDrop(game_, panel);
+    emit modelChanged();
+}
+
+void BoardView::endDrag()
+{
+    releaseMouse();
+    dragPanel_.reset();
+    dragButton_ = Qt::NoButton;
+    update(outline_);
+}
+
+}  // namespace rukimo

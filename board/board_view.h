@@ -1,0 +1,49 @@
+#pragma once
+// The client area: paints the model's controls in stacking order over the
+// background drawing, and turns presses and releases into pick-ups and drops.
+
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "game/game.h"
+
+namespace rukimo {
+
+class BoardView final : public QWidget {
+    Q_OBJECT
+public:
+    BoardView(Game& game, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    bool dragging() const { return dragPanel_.has_value(); }
+    QRect outline() const { return outline_; }
+    // Ends a drag that lost the mouse as a drop elsewhere.
+    void cancelDrag();
+
+signals:
+    // The model changed in a handler run from here.
+    void modelChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void paintControl(QPainter& painter, const Control& control) const;
+    void moveOutline(const QPoint& pointer);
+    void endDrag();
+
+    Game& game_;
+    std::array<QPixmap, kPictures> pictures_;
+    QPixmap banner_;
+    std::optional<int> dragPanel_;
+    Qt::MouseButton dragButton_ = Qt::NoButton;
+    QPoint grabOffset_;
+    QRect outline_;
+};
+
+}  // namespace rukimo

@@ -1,0 +1,79 @@
+#include "board/drag_drop.h"
+
+#include "board/layout.h"
+#include "game/messages.h"
+
+namespace rukimo {
+
+namespace {
+
+bool onAnswerGrid(const Control& panel)
+{
+    return panel.left > kAnswerGridLeft;
+}
+
+// A drop after the answer check (Answer pressed from the keyboard mid-drag)
+// must not touch the verdict: the panel stays where it lies, and the count
+// taken off at its pick-up is given back so it matches the slots again.
+bool lateDrop(Game& game, int panel)
+{
+    if (game.form.state.dragEnabled)
+        return false;
+    if (onAnswerGrid(game.form.controls.img1[static_cast<std::size_t>(panel)]))
+        ++game.form.state.placedCount;
+    return true;
+}
+
+bool isPanel(int index)
+{
+    return index >= 0 && index < kPictures;
+}
+
+}  // namespace
+
+bool img1MouseDown(Game& game, int index)
+{
+    Form1State& s = game.form.state;
+    if (game.ended || !s.dragEnabled || !isPanel(index))
+        return false;
+    if (onAnswerGrid(game.form.controls.img1[static_cast<std::size_t>(index)]))
+        --s.placedCount;
+    return true;
+}
+
+void img2DragDrop(Game& game, int slot, int panel)
+{
+    if (game.ended || !isPanel(panel) || slot < 0 || slot >= kPictures || lateDrop(game, panel))
+        return;
+    Form1State& s = game.form.state;
+    Controls& c = game.form.controls;
+    const Control& target = c.img2[static_cast<std::size_t>(slot)];
+    moveTo(c.img1[static_cast<std::size_t>(panel)], target.left, target.top);
+    ++s.placedCount;
+    if (s.placedCount == s.lastCell + 1) {
+        setCaption(game, {Role::LblMsg}, MsgAllPlaced);
+        c.cmndKaito.enabled = true;
+    }
+}
+
+void form1DragDrop(Game& game, int panel)
+{
+    if (game.ended || !isPanel(panel) || lateDrop(game, panel))
+        return;
+    Form1State& s = game.form.state;
+    Controls& c = game.form.controls;
+    const auto home = static_cast<std::size_t>(s.shuffledCell[static_cast<std::size_t>(panel)]);
+    moveTo(c.img1[static_cast<std::size_t>(panel)], s.homeX[home], s.homeY[home]);
+    setCaption(game, {Role::LblMsg}, MsgPlacePanels);
+    c.cmndKaito.enabled = false;
+}
+
+void dropOn(Game& game, ControlId target, int panel)
+{
+    if (target.role == Role::Img2)
+        img2DragDrop(game, target.index, panel);
+    else
+        form1DragDrop(game, panel);
+}
+
+}  // namespace rukimo

@@ -1,0 +1,204 @@
+#include "board/window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+
+#include "board/board_view.h"
+#include "board/fonts.h"
+#include "board/game_button.h"
+#include "board/help_window.h"
+#include "board/layout.h"
+#include "board/message_box.h"
+#include "board/startup.h"
+#include "game/answer_check.h"
+#include "game/challenge.h"
+#include "game/deal.h"
+#include "game/messages.h"
+#include "game/timer_tick.h"
+#include "progress/closing.h"
+#include "progress/help.h"
+
+namespace rukimo {
+
+namespace {
+
+QString buttonStyle(Rgb face)
+{
+    const QColor colour(face.r, face.g, face.b);
+    return QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid #404040; }"
+                          "QPushButton:pressed { background-color: %2; }"
+                          "QPushButton:focus { border: 2px solid black; }"
+                          "QPushButton:disabled { color: #808080; }")
+        .arg(colour.name(), colour.darker(125).name());
+}
+
+}  // namespace
+
+GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      game_(makeGame(Ports{*this, *this, record_, *this, *this, *this, random}))
+{
+    setWindowTitle(QString::fromUtf8(kTitle.data(), static_cast<qsizetype>(kTitle.size())));
+
+    menuBar()->setNativeMenuBar(false);
+    QAction* help = menuBar()->addAction(QStringLiteral("ヘルプ"));
+    connect(help, &QAction::triggered, this, [this] { run(mnuHelpClick); });
+
+    board_ = new BoardView(game_, this);
+    setCentralWidget(board_);
+    connect(board_, &BoardView::modelChanged, this, &GameWindow::refresh);
+
+    auto makeButton = [this](void (*handler)(Game&)) {
+        auto* b = new GameButton(board_);
+        b->setFocusPolicy(Qt::StrongFocus);
+        connect(b, &QPushButton::clicked, this, [this, handler] { run(handler); });
+        return b;
+    };
+    start_ = makeButton(cmndStartClick);
+    kaito_ = makeButton(cmndKaitoClick);
+    charenge_ = makeButton(cmndCharengeClick);
+    setTabOrder(start_, kaito_);
+    setTabOrder(kaito_, charenge_);
+
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, &GameWindow::deliverTick);
+
+    form1Load(game_, programDir);
+    refresh();
+
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+GameWindow::~GameWindow() = default;
+
+QPushButton* GameWindow::button(Role role) const
+{
+    switch (role) {
+    case Role::CmndStart: return start_;
+    case Role::CmndCharenge: return charenge_;
+    case Role::CmndKaito: return kaito_;
+    default: return nullptr;
+    }
+}
+
+template <typename Handler> void GameWindow::run(Handler handler)
+{
+    if (game_.ended)
+        return;
+    handler(game_);
+    refresh();
+}
+
+void GameWindow::deliverTick()
+{
+    run(timer1Tick);
+}
+
+void GameWindow::refresh()
+{
+    const Controls& c = game_.form.controls;
+    syncButton(start_, c.cmndStart);
+    syncButton(charenge_, c.cmndCharenge);
+    syncButton(kaito_, c.cmndKaito);
+    board_->update();
+}
+
+void GameWindow::syncButton(QPushButton* widget, const Control& model)
+{
+    widget->setGeometry(static_cast<int>(model.left), static_cast<int>(model.top), model.width, model.height);
+    const QString caption = QString::fromStdString(model.caption);
+    if (widget->text() != caption)
+        widget->setText(caption);
+    if (widget->font() != qtFont(model.font))
+        widget->setFont(qtFont(model.font));
+    if (widget->styleSheet().isEmpty() && model.background)
+        widget->setStyleSheet(buttonStyle(*model.background));
+    widget->setEnabled(model.enabled);
+    widget->setVisible(model.shown);
+}
+
+void GameWindow::closeEvent(QCloseEvent* event)
+{
+    if (board_->dragging())
+        board_->cancelDrag();
+    if (form1Unload(game_)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    refresh();
+}
+
+void GameWindow::changeEvent(QEvent* event)
+{
+    // A drag whose window lost the mouse ends like a drop elsewhere.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && board_->dragging())
+        board_->cancelDrag();
+    QMainWindow::changeEvent(event);
+}
+
+void GameWindow::startTimer()
+{
+    timer_.start();
+}
+
+void GameWindow::stopTimer()
+{
+    timer_.stop();
+}
+
+void GameWindow::beforeModal()
+{
+    refresh();
+    board_->repaint();
+}
+
+bool GameWindow::askResume(const std::string& text)
+{
+    beforeModal();
+    return askYesNo(this, text);
+}
+
+SaveAnswer GameWindow::askSave(const std::string& text)
+{
+    beforeModal();
+    return askYesNoCancel(this, text);
+}
+
+void GameWindow::showError(const std::string& text)
+{
+    beforeModal();
+    showWarning(this, text);
+}
+
+TextSize GameWindow::measure(const std::string& caption, const FontSpec& font)
+{
+    const QFontMetrics metrics(qtFont(font));
+    return {metrics.horizontalAdvance(QString::fromStdString(caption)), metrics.height()};
+}
+
+void GameWindow::showHelp(const std::string& file, int contextNumber)
+{
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>();
+    help_->showTopic(QFile::decodeName(QByteArray::fromStdString(file)), contextNumber);
+}
+
+void GameWindow::endProgram()
+{
+    timer_.stop();
+    if (help_)
+        help_->close();
+    hide();
+    emit programEnded();
+}
+
+}  // namespace rukimo

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QFile>
+
+#include "board/application_setup.h"
+#include "board/window.h"
+#include "game/random.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    rukimo::prepareApplication(app);
+
+    rukimo::ClockRandom random;
+    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    rukimo::GameWindow window(programDir, random);
+    QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds the game into BUILD_DIR (default: build).
+# Extra arguments go to the CMake configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake --build "$build_dir" --parallel "$(nproc)"

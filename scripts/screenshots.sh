@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Remakes the screenshots of every phase under Xvfb into OUTPUT_DIR
+# (default: docs/screenshots). Build first with scripts/build.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs/screenshots}
+xvfb-run -a -s "-screen 0 1024x768x24" "${BUILD_DIR:-build}/rukimo_screenshot_tour" "$out"
+ls "$out"

@@ -1,0 +1,89 @@
+#include "support/player.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <vector>
+
+#include "board/board_view.h"
+
+namespace rukimo::testing {
+
+namespace {
+
+QPoint centreOf(const Control& c)
+{
+    return {static_cast<int>(c.left) + c.width / 2, static_cast<int>(c.top) + c.height / 2};
+}
+
+}  // namespace
+
+void Player::tick(int count)
+{
+    for (int i = 0; i < count; ++i)
+        window_.deliverTick();
+}
+
+void Player::press(Role button)
+{
+    QPushButton* b = window_.button(button);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+void Player::memorise()
+{
+    memorised_.clear();
+    const Controls& c = window_.game().form.controls;
+    for (int i = 0; i < kPictures; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        if (c.img1[u].shown && c.lbl1[u].shown)
+            memorised_[i] = c.lbl1[u].caption;
+    }
+}
+
+void Player::drag(int panel, QPoint release, Qt::MouseButton button)
+{
+    QWidget* board = window_.board();
+    const QPoint from = centreOfPanel(panel);
+    QTest::mousePress(board, button, {}, from);
+    QTest::mouseMove(board, (from + release) / 2);
+    QTest::mouseMove(board, release);
+    QTest::mouseRelease(board, button, {}, release);
+}
+
+int Player::slotAboveName(const std::string& name) const
+{
+    const Controls& c = window_.game().form.controls;
+    for (const Control& label : c.lbl2) {
+        if (!label.shown || label.caption != name)
+            continue;
+        for (int k = 0; k < kPictures; ++k) {
+            const Control& slot = c.img2[static_cast<std::size_t>(k)];
+            if (slot.shown && slot.left == label.left && slot.top == label.top - 60)
+                return k;
+        }
+    }
+    return -1;
+}
+
+void Player::placeAll(bool wrongOnPurpose)
+{
+    std::vector<std::pair<int, int>> moves;
+    for (const auto& [panel, name] : memorised_)
+        moves.emplace_back(panel, slotAboveName(name));
+    if (wrongOnPurpose && moves.size() >= 2)
+        std::swap(moves[0].second, moves[1].second);
+    for (const auto& [panel, slot] : moves)
+        drag(panel, centreOfSlot(slot));
+}
+
+QPoint Player::centreOfSlot(int slot) const
+{
+    return centreOf(window_.game().form.controls.img2[static_cast<std::size_t>(slot)]);
+}
+
+QPoint Player::centreOfPanel(int panel) const
+{
+    return centreOf(window_.game().form.controls.img1[static_cast<std::size_t>(panel)]);
+}
+
+}  // namespace rukimo::testing
