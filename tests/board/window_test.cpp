@@ -223,11 +223,11 @@ void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
     SeededRandom random(3);
     GameWindow window(dir.bytes(), random);
     window.show();
-    SeenBox seen;
-    answerNextBox(QMessageBox::Yes, &seen);
+    BoxAnswerer answerer({QMessageBox::Yes});
     for (int i = 0; i < 7; ++i)
         window.deliverTick();
-    QVERIFY(seen.seen);
+    QCOMPARE(answerer.seen().size(), 1u);
+    const SeenBox& seen = answerer.seen().front();
     QCOMPARE(seen.title, QStringLiteral("ルキモ"));
     QCOMPARE(seen.text, QStringLiteral("前回の続きからゲームを始めますか？"));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);

@@ -1,12 +1,16 @@
 #pragma once
-// Answers the next modal box the game opens, as a player would, by pressing
-// one of its buttons once it is shown.
+// Answers the modal boxes the game opens, as a player would, by pressing
+// one of their buttons once each is shown, and notes what each box showed.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <deque>
+#include <functional>
 
 namespace rukimo::testing {
 
@@ -16,7 +20,6 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
-    bool seen = false;
 };
 
 // Qt's Japanese captions carry their keyboard mnemonic: "はい(&Y)".
@@ -25,32 +28,48 @@ inline QString withoutMnemonic(QString caption)
     return caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&'));
 }
 
-// Polls for the box and presses `answer`; what the box showed lands in `seen`.
-inline void answerNextBox(QMessageBox::StandardButton answer, SeenBox* seen = nullptr)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen] {
+class BoxAnswerer {
+public:
+    // Each box shown gets the next answer; `whileOpen` runs inside each box
+    // before it is answered, as other events would in its event loop.
+    explicit BoxAnswerer(std::deque<QMessageBox::StandardButton> answers, std::function<void()> whileOpen = {})
+        : answers_(std::move(answers)), whileOpen_(std::move(whileOpen))
+    {
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { answerIfShown(); });
+        poll_.start();
+    }
+
+    const std::vector<SeenBox>& seen() const { return seen_; }
+
+private:
+    void answerIfShown()
+    {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        if (!box || !box->isVisible() || box == last_ || answers_.empty())
             return;
-        if (seen) {
-            seen->title = box->windowTitle();
-            seen->text = box->text();
-            seen->icon = box->icon();
-            for (QAbstractButton* b : box->buttons())
-                seen->buttons << withoutMnemonic(b->text());
-            seen->defaultButton = box->defaultButton() ? withoutMnemonic(box->defaultButton()->text()) : QString();
-            seen->seen = true;
-        }
-        poll->stop();
-        poll->deleteLater();
+        last_ = box;
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}, {}};
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons << withoutMnemonic(b->text());
+        if (box->defaultButton())
+            seen.defaultButton = withoutMnemonic(box->defaultButton()->text());
+        seen_.push_back(seen);
+        if (whileOpen_)
+            whileOpen_();
+        const QMessageBox::StandardButton answer = answers_.front();
+        answers_.pop_front();
         if (QAbstractButton* b = box->button(answer))
             b->click();
         else
             box->close();
-    });
-    poll->start();
-}
+    }
+
+    std::deque<QMessageBox::StandardButton> answers_;
+    std::function<void()> whileOpen_;
+    std::vector<SeenBox> seen_;
+    QPointer<QMessageBox> last_;
+    QTimer poll_;
+};
 
 }  // namespace rukimo::testing
