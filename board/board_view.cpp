@@ -23,17 +23,18 @@ QRect rectOf(const Control& c)
     return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
 }
 
-// Pictures come at twice their size too, for screens with a pixel ratio of 2.
-QPixmap loadArtwork(const QString& name, qreal pixelRatio)
+QPixmap loadArtwork(const QString& name)
 {
-    if (pixelRatio > 1.0) {
-        QPixmap sharp(QStringLiteral(":/assets/%1@2x.png").arg(name));
-        if (!sharp.isNull()) {
-            sharp.setDevicePixelRatio(2.0);
-            return sharp;
-        }
-    }
     return QPixmap(QStringLiteral(":/assets/%1.png").arg(name));
+}
+
+// The same drawing at twice the size, marked so that it paints at the same
+// logical size.
+QPixmap loadSharpArtwork(const QString& name)
+{
+    QPixmap sharp(QStringLiteral(":/assets/%1@2x.png").arg(name));
+    sharp.setDevicePixelRatio(2.0);
+    return sharp;
 }
 
 int qtAlignment(Align align)
@@ -50,10 +51,13 @@ int qtAlignment(Align align)
 
 BoardView::BoardView(Game& game, QWidget* parent) : QWidget(parent), game_(game)
 {
-    const qreal ratio = devicePixelRatioF();
-    for (int i = 0; i < kPictures; ++i)
-        pictures_[static_cast<std::size_t>(i)] = loadArtwork(QStringLiteral("picture-%1").arg(i), ratio);
-    banner_ = loadArtwork(QStringLiteral("banner"), ratio);
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        const QString name = QStringLiteral("picture-%1").arg(i);
+        pictures_[i] = loadArtwork(name);
+        sharpPictures_[i] = loadSharpArtwork(name);
+    }
+    banner_ = loadArtwork(QStringLiteral("banner"));
+    sharpBanner_ = loadSharpArtwork(QStringLiteral("banner"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -81,11 +85,12 @@ void BoardView::paintEvent(QPaintEvent* event)
         }
     }
 
+    const bool sharp = devicePixelRatioF() > 1.0;
     const auto& order = stackingTopToBottom();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const Control& c = control(game_.form, *it);
         if (c.shown && c.kind != ControlKind::PushButton && event->region().intersects(rectOf(c)))
-            paintControl(painter, c);
+            paintControl(painter, c, sharp);
     }
 
     if (dragPanel_) {
@@ -95,19 +100,19 @@ void BoardView::paintEvent(QPaintEvent* event)
     }
 }
 
-void BoardView::paintControl(QPainter& painter, const Control& c) const
+void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) const
 {
     const QRect r = rectOf(c);
     switch (c.kind) {
     case ControlKind::PictureFrame:
         if (c.picture >= 0)
-            painter.drawPixmap(r, pictures_[static_cast<std::size_t>(c.picture)]);
+            painter.drawPixmap(r, (sharp ? sharpPictures_ : pictures_)[static_cast<std::size_t>(c.picture)]);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r.adjusted(0, 0, -1, -1));
         return;
     case ControlKind::Banner:
-        painter.drawPixmap(r.topLeft(), banner_);
+        painter.drawPixmap(r.topLeft(), sharp ? sharpBanner_ : banner_);
         return;
     case ControlKind::Label: {
         if (c.background)

@@ -33,13 +33,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintControl(QPainter& painter, const Control& control) const;
+    void paintControl(QPainter& painter, const Control& control, bool sharp) const;
     void moveOutline(const QPoint& pointer);
     void endDrag();
 
     Game& game_;
+    // Each picture at its own size and at twice it, for screens with a pixel ratio above 1.
     std::array<QPixmap, kPictures> pictures_;
+    std::array<QPixmap, kPictures> sharpPictures_;
     QPixmap banner_;
+    QPixmap sharpBanner_;
     std::optional<int> dragPanel_;
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint grabOffset_;

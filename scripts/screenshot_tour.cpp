@@ -53,7 +53,10 @@ int main(int argc, char* argv[])
     outputDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(outputDir);
 
+    // A program directory of the tour's own, with the help file the build put beside the tour.
     QTemporaryDir programDir;
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Rukimo.html"),
+                programDir.filePath(QStringLiteral("Rukimo.html")));
     ClockRandom random;
     GameWindow window(QFile::encodeName(programDir.path()).toStdString(), random);
     window.show();
@@ -88,7 +91,7 @@ int main(int argc, char* argv[])
     player.placeAll(true);
     save(&window, QStringLiteral("answer-grid-full"));
     player.press(Role::CmndKaito);
-    save(&window, QStringLiteral("result-one-wrong"));
+    save(&window, QStringLiteral("result-missed"));
 
     // The top level, played to game clear.
     window.game().form.state.level = 4;

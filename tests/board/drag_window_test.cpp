@@ -77,6 +77,7 @@ private slots:
     void aDoubleClickPressStartsADragToo();
     void answerPressedByTheKeyboardMidDragKeepsTheVerdict();
     void aClosedWindowMidDragSendsThePanelHomeFirst();
+    void losingTheWindowMidDragSendsThePanelHome();
 };
 
 void DragWindowTest::initTestCase()
@@ -197,6 +198,25 @@ void DragWindowTest::aClosedWindowMidDragSendsThePanelHomeFirst()
     QVERIFY(!f.window.board()->dragging());
     QVERIFY(f.atHome(panel));
     QCOMPARE(f.state().placedCount, 0);
+}
+
+void DragWindowTest::losingTheWindowMidDragSendsThePanelHome()
+{
+    DragFixture f;
+    const int panel = f.panels.front();
+    f.player.drag(panel, f.player.centreOfSlot(panel));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
+    QVERIFY(f.window.board()->dragging());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!f.window.board()->dragging());
+    QVERIFY(f.atHome(panel));
+    QCOMPARE(f.state().placedCount, 0);
+    QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));
 }
 
 QTEST_MAIN(DragWindowTest)

@@ -49,7 +49,7 @@ void WholeGameTest::initTestCase()
 
 void WholeGameTest::aPlayerClearsEveryLevelAndStartsOver()
 {
-    TempProgramDir dir;
+    TempProgramDir dir(QStringLiteral("ルキモ ゲーム"));
     SeededRandom random(2024);
     GameWindow window(dir.bytes(), random);
     window.show();

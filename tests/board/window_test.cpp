@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "board/application_setup.h"
+#include "board/fonts.h"
 #include "board/board_view.h"
 #include "board/layout.h"
 #include "board/window.h"
@@ -78,6 +79,9 @@ private slots:
     void buttonsTakeFocusInOrderAndEnterPressesThem();
     void resizingMovesNothing();
     void aStoredLevelIsOfferedInAJapaneseBox();
+    void theResumeOfferTakesYesOrElseNo_data();
+    void theResumeOfferTakesYesOrElseNo();
+    void controlsAskForTheGameFontAndGetAJapaneseFace();
 };
 
 void WindowTest::initTestCase()
@@ -238,6 +242,45 @@ void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
     QCOMPARE(window.game().form.state.level, 3);
     QCOMPARE(QString::fromStdString(window.game().form.controls.lblLevel.caption), QStringLiteral("上級"));
     QVERIFY(window.timer().isActive());
+}
+
+void WindowTest::theResumeOfferTakesYesOrElseNo_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("level");
+    QTest::newRow("yes") << QMessageBox::Yes << 4;
+    QTest::newRow("no") << QMessageBox::No << 1;
+    QTest::newRow("closed without a button") << QMessageBox::NoButton << 1;
+}
+
+void WindowTest::theResumeOfferTakesYesOrElseNo()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, level);
+    TempProgramDir dir;
+    QFile record(dir.file(QStringLiteral("record.dat")));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write(QByteArray("\x04\x00", 2));
+    record.close();
+    SeededRandom random(3);
+    GameWindow window(dir.bytes(), random);
+    window.show();
+    BoxAnswerer answerer({answer});
+    for (int i = 0; i < 7; ++i)
+        window.deliverTick();
+    QCOMPARE(answerer.seen().size(), 1u);
+    QCOMPARE(window.game().form.state.level, level);
+    QCOMPARE(window.timer().isActive(), level > 1);
+}
+
+void WindowTest::controlsAskForTheGameFontAndGetAJapaneseFace()
+{
+    const QFont font = qtFont({19, true, false});
+    QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(font.pixelSize(), 19);
+    const QString face = QFontInfo(font).family();
+    QVERIFY2(face == QStringLiteral("IPAPGothic") || face == QStringLiteral("ＭＳ Ｐゴシック"), qPrintable(face));
+    QVERIFY(QFontMetrics(font).inFontUcs4(U'記'));
 }
 
 QTEST_MAIN(WindowTest)

@@ -59,7 +59,8 @@ private:
             whileOpen_();
         const QMessageBox::StandardButton answer = answers_.front();
         answers_.pop_front();
-        if (QAbstractButton* b = box->button(answer))
+        // NoButton stands for closing the box without choosing a button.
+        if (QAbstractButton* b = answer == QMessageBox::NoButton ? nullptr : box->button(answer))
             b->click();
         else
             box->close();
