@@ -7,26 +7,33 @@ namespace rukimo {
 
 namespace {
 
+bool isPanel(int index)
+{
+    return index >= 0 && index < kPictures;
+}
+
 bool onAnswerGrid(const Control& panel)
 {
     return panel.left > kAnswerGridLeft;
 }
 
-// A drop after the answer check (Answer pressed from the keyboard mid-drag)
-// must not touch the verdict: the panel stays where it lies, and the count
-// taken off at its pick-up is given back so it matches the slots again.
-bool lateDrop(Game& game, int panel)
+// Whether a drop may move the panel; every drop ends its pick-up.
+// The keyboard can press the buttons while the mouse still holds a panel. A
+// drop after the answer check must not touch the verdict: the panel stays
+// where it lies, and the count taken off at its pick-up is given back so it
+// matches the slots again. A drop whose drag began on an earlier board (Start
+// and Challenge pressed meanwhile), or that has no pick-up, does nothing.
+bool acceptDrop(Game& game, int panel)
 {
-    if (game.form.state.dragEnabled)
+    const bool sameBoard = game.pickUpBoard == game.boardNumber;
+    game.pickUpBoard = -1;
+    if (!sameBoard || game.ended || !isPanel(panel))
         return false;
+    if (game.form.state.dragEnabled)
+        return true;
     if (onAnswerGrid(game.form.controls.img1[static_cast<std::size_t>(panel)]))
         ++game.form.state.placedCount;
-    return true;
-}
-
-bool isPanel(int index)
-{
-    return index >= 0 && index < kPictures;
+    return false;
 }
 
 }  // namespace
@@ -38,12 +45,17 @@ bool img1MouseDown(Game& game, int index)
         return false;
     if (onAnswerGrid(game.form.controls.img1[static_cast<std::size_t>(index)]))
         --s.placedCount;
+    game.pickUpBoard = game.boardNumber;
     return true;
 }
 
 void img2DragDrop(Game& game, int slot, int panel)
 {
-    if (game.ended || !isPanel(panel) || slot < 0 || slot >= kPictures || lateDrop(game, panel))
+    if (slot < 0 || slot >= kPictures) {
+        form1DragDrop(game, panel);
+        return;
+    }
+    if (!acceptDrop(game, panel))
         return;
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;
@@ -58,7 +70,7 @@ void img2DragDrop(Game& game, int slot, int panel)
 
 void form1DragDrop(Game& game, int panel)
 {
-    if (game.ended || !isPanel(panel) || lateDrop(game, panel))
+    if (!acceptDrop(game, panel))
         return;
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;

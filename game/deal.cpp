@@ -14,6 +14,7 @@ void deal(Game& game)
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;
 
+    ++game.boardNumber;
     setCaption(game, {Role::CmndStart}, kStartCaption);
     c.lblMsg2.shown = false;
 

@@ -15,6 +15,8 @@ struct Game {
     Ports ports;
     bool ended = false;     // the program has been ended: no handler runs any more
     int countdownHolds = 0; // modal boxes open; ticks are held while above 0
+    int boardNumber = 0;    // counts the deals, so a drop can tell which board its drag began on
+    int pickUpBoard = -1;   // the board of the last pick-up
 };
 
 Game makeGame(Ports ports);

@@ -266,6 +266,8 @@ private slots:
     void answerCopiesNeverDrag();
     void answerPressedMidDragKeepsTheVerdictAndTheCount_data();
     void answerPressedMidDragKeepsTheVerdictAndTheCount();
+    void aDragBegunOnAnEarlierBoardDropsNothingOnTheNextOne_data();
+    void aDragBegunOnAnEarlierBoardDropsNothingOnTheNextOne();
     void countAndAnswerButtonStayTrueOverRandomPlay_data();
     void countAndAnswerButtonStayTrueOverRandomPlay();
 };
@@ -629,6 +631,35 @@ void DragDropTest::answerPressedMidDragKeepsTheVerdictAndTheCount()
     QCOMPARE(t.state().level, 2);
     QCOMPARE(at(panel(t, 2)), QPoint(448, 72));
     QCOMPARE(t.state().placedCount, 3);
+}
+
+void DragDropTest::aDragBegunOnAnEarlierBoardDropsNothingOnTheNextOne_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("onto an empty slot") << 380 << 100;
+    QTest::newRow("onto the background") << 300 << 400;
+}
+
+void DragDropTest::aDragBegunOnAnEarlierBoardDropsNothingOnTheNextOne()
+{
+    // Answer, Start and Challenge all pressed from the keyboard while the
+    // mouse still holds a panel of the first board.
+    QFETCH(int, x);
+    QFETCH(int, y);
+    TestGame t;
+    beginnerBoardAllPlaced(t);
+    QVERIFY(img1MouseDown(t.game, 2));
+    cmndKaitoClick(t.game);
+    cmndStartClick(t.game);
+    cmndCharengeClick(t.game);
+    QVERIFY(t.state().dragEnabled);
+    const Form before = t.form();
+    dropOn(t.game, hitTest(t.game.form, static_cast<float>(x), static_cast<float>(y)), 2);
+    for (std::size_t i = 0; i < kPictures; ++i)
+        QCOMPARE(at(t.controls().img1[i]), at(before.controls.img1[i]));
+    QCOMPARE(t.state().placedCount, 0);
+    QCOMPARE(t.controls().lblMsg.caption, before.controls.lblMsg.caption);
 }
 
 void DragDropTest::countAndAnswerButtonStayTrueOverRandomPlay_data()
