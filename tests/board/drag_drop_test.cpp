@@ -16,6 +16,7 @@
 #include "game/deal.h"
 #include "game/messages.h"
 #include "support/fake_platform.h"
+#include "support/text.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
@@ -39,11 +40,6 @@ char* toString(const ControlId& id)
 Q_DECLARE_METATYPE(rukimo::ControlId)
 
 namespace {
-
-QByteArray bytes(std::string_view text)
-{
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPoint at(const Control& c)
 {

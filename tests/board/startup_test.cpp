@@ -6,21 +6,14 @@
 #include "game/messages.h"
 #include "progress/help.h"
 #include "support/fake_platform.h"
+#include "support/text.h"
 
 using namespace rukimo;
 using rukimo::testing::TestGame;
+using rukimo::testing::bytes;
+using rukimo::testing::text;
 
 namespace {
-
-QByteArray bytes(std::string_view s)
-{
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // "x,y" with every digit kept, so a half pixel or a stray offset shows.
 QString at(float x, float y)

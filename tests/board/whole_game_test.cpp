@@ -8,6 +8,7 @@
 #include "game/level_table.h"
 #include "game/messages.h"
 #include "support/fake_platform.h"
+#include "support/text.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
 
@@ -16,21 +17,21 @@ using namespace rukimo::testing;
 
 namespace {
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+// A shown window over a program directory of its own, played by a player.
+struct PlayedWindow {
+    TempProgramDir dir;
+    SeededRandom random;
+    GameWindow window;
+    Player player{window};
+    const Controls& c = window.game().form.controls;
 
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    PlayedWindow(const QString& folder, std::uint64_t seed) : dir(folder), random(seed), window(dir.bytes(), random)
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        player.tick(7);
+    }
+};
 
 }  // namespace
 
@@ -49,15 +50,8 @@ void WholeGameTest::initTestCase()
 
 void WholeGameTest::aPlayerClearsEveryLevelAndStartsOver()
 {
-    TempProgramDir dir(QStringLiteral("ルキモ ゲーム"));
-    SeededRandom random(2024);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Player player(window);
-    const Controls& c = window.game().form.controls;
-
-    player.tick(7);
+    PlayedWindow g(QStringLiteral("ルキモ ゲーム"), 2024);
+    auto& [dir, random, window, player, c] = g;
     QCOMPARE(text(c.lblMsg.caption), text(MsgBeginnerReady));
 
     for (Int16 level = 1; level <= 4; ++level) {
@@ -87,7 +81,7 @@ void WholeGameTest::aPlayerClearsEveryLevelAndStartsOver()
     QCOMPARE(text(c.lblMsg.caption), text(MsgGameClear));
     QVERIFY(c.lblMsg2.shown);
     QCOMPARE(window.button(Role::CmndStart)->text(), QStringLiteral("最初から"));
-    QCOMPARE(fileBytes(dir.file(QStringLiteral("record.dat"))), QByteArray("\x00\x00", 2));
+    QCOMPARE(readBytes(dir.file(QStringLiteral("record.dat"))), QByteArray("\x00\x00", 2));
 
     player.press(Role::CmndStart);
     QCOMPARE(text(c.lblLevel.caption), QStringLiteral("初級"));
@@ -97,15 +91,8 @@ void WholeGameTest::aPlayerClearsEveryLevelAndStartsOver()
 
 void WholeGameTest::aMissedBoardKeepsTheLevel()
 {
-    TempProgramDir dir;
-    SeededRandom random(99);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Player player(window);
-    const Controls& c = window.game().form.controls;
-
-    player.tick(7);
+    PlayedWindow g({}, 99);
+    auto& [dir, random, window, player, c] = g;
     player.press(Role::CmndStart);
     player.memorise();
     player.press(Role::CmndCharenge);

@@ -220,10 +220,7 @@ void WindowTest::resizingMovesNothing()
 void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
 {
     TempProgramDir dir;
-    QFile record(dir.file(QStringLiteral("record.dat")));
-    QVERIFY(record.open(QIODevice::WriteOnly));
-    record.write(QByteArray("\x03\x00", 2));
-    record.close();
+    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
     SeededRandom random(3);
     GameWindow window(dir.bytes(), random);
     window.show();
@@ -258,10 +255,7 @@ void WindowTest::theResumeOfferTakesYesOrElseNo()
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(int, level);
     TempProgramDir dir;
-    QFile record(dir.file(QStringLiteral("record.dat")));
-    QVERIFY(record.open(QIODevice::WriteOnly));
-    record.write(QByteArray("\x04\x00", 2));
-    record.close();
+    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x04\x00", 2)));
     SeededRandom random(3);
     GameWindow window(dir.bytes(), random);
     window.show();

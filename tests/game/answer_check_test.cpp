@@ -14,16 +14,12 @@
 #include "game/deal.h"
 #include "game/messages.h"
 #include "support/fake_platform.h"
+#include "support/text.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
 
 namespace {
-
-QByteArray bytes(std::string_view text)
-{
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPoint at(const Control& c)
 {

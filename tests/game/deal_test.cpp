@@ -6,21 +6,12 @@
 #include "game/level_table.h"
 #include "game/messages.h"
 #include "support/fake_platform.h"
+#include "support/text.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
 
 namespace {
-
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Draws that put picture i on cell i, then the given names for the panels.
 void scriptIdentityCells(TestGame& t)

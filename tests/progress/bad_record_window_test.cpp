@@ -32,23 +32,12 @@ void place(const TempProgramDir& dir, const Setup& setup)
     const QByteArray native = QFile::encodeName(record);
     switch (setup.entry) {
     case Entry::Absent: return;
-    case Entry::Bytes: {
-        QFile file(record);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(setup.bytes);
-        return;
-    }
+    case Entry::Bytes: QVERIFY(writeBytes(record, setup.bytes)); return;
     case Entry::Directory: QVERIFY(QDir().mkdir(record)); return;
     case Entry::LinkToDevFull: QVERIFY(QFile::link(QStringLiteral("/dev/full"), record)); return;
     case Entry::DanglingLink: QVERIFY(QFile::link(dir.file(QStringLiteral("gone.dat")), record)); return;
     case Entry::Fifo: QCOMPARE(mkfifo(native.constData(), 0644), 0); return;
     }
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -118,7 +107,7 @@ void BadRecordWindowTest::oddRecordFilesEndClearly()
     }
     QCOMPARE(window.game().form.state.level, level);
     if (setup.entry == Entry::Bytes)
-        QCOMPARE(fileBytes(record), bytes);  // reading changed nothing
+        QCOMPARE(readBytes(record), bytes);  // reading changed nothing
 
     window.game().form.state.level = 3;
     QSignalSpy ended(&window, &GameWindow::programEnded);
@@ -127,7 +116,7 @@ void BadRecordWindowTest::oddRecordFilesEndClearly()
     if (saves) {
         QCOMPARE(answerer.seen().size(), 1u);
         QCOMPARE(ended.count(), 1);
-        const QByteArray stored = fileBytes(record);
+        const QByteArray stored = readBytes(record);
         QCOMPARE(stored.left(2), QByteArray("\x03\x00", 2));
         QCOMPARE(stored.size(), std::max<qsizetype>(2, bytes.size()));
         QCOMPARE(stored.mid(2), bytes.mid(2));
@@ -143,10 +132,7 @@ void BadRecordWindowTest::oddRecordFilesEndClearly()
 void BadRecordWindowTest::aReadOnlyProgramDirectoryRefusesTheSaveWithAMessage()
 {
     TempProgramDir dir(QStringLiteral("ゲーム"));
-    QFile seed(dir.file(QStringLiteral("record.dat")));
-    QVERIFY(seed.open(QIODevice::WriteOnly));
-    seed.write(QByteArray("\x02\x00", 2));
-    seed.close();
+    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x02\x00", 2)));
     const QString native = dir.path();
     // A read-only bind mount refuses writes even to root; it needs the right to mount.
     if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), QStringLiteral("-o"),
@@ -174,7 +160,7 @@ void BadRecordWindowTest::aReadOnlyProgramDirectoryRefusesTheSaveWithAMessage()
     QCOMPARE(answerer.seen().size(), 2u);
     QVERIFY(answerer.seen()[1].text.contains(QStringLiteral("読み取り専用")));
     QCOMPARE(ended.count(), 0);
-    QCOMPARE(fileBytes(dir.file(QStringLiteral("record.dat"))), QByteArray("\x02\x00", 2));
+    QCOMPARE(readBytes(dir.file(QStringLiteral("record.dat"))), QByteArray("\x02\x00", 2));
 }
 
 QTEST_MAIN(BadRecordWindowTest)

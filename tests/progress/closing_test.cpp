@@ -14,20 +14,17 @@
 #include "progress/help.h"
 #include "progress/save_failure_text.h"
 #include "support/fake_platform.h"
+#include "support/text.h"
 
 using namespace rukimo;
 using rukimo::testing::startLevel;
 using rukimo::testing::TestGame;
+using rukimo::testing::text;
 
 Q_DECLARE_METATYPE(rukimo::SaveAnswer)
 Q_DECLARE_METATYPE(rukimo::WriteError)
 
 namespace {
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QStringList texts(const std::vector<std::string>& list)
 {

@@ -17,12 +17,6 @@ using namespace rukimo::testing;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct Fixture {
     TempProgramDir dir;
     SeededRandom random{5};
@@ -76,10 +70,7 @@ void ClosingWindowTest::closingAtLevelThreeAsksAndActsOnTheAnswer()
     QFETCH(bool, ends);
     QFETCH(QByteArray, stored);
     Fixture f;
-    QFile seed(f.record());
-    QVERIFY(seed.open(QIODevice::WriteOnly));
-    seed.write(QByteArray("\x02\x00\x07", 3));
-    seed.close();
+    QVERIFY(writeBytes(f.record(), QByteArray("\x02\x00\x07", 3)));
     f.state().level = 3;
     QSignalSpy ended(f.window.get(), &GameWindow::programEnded);
     BoxAnswerer answerer({answer});
@@ -97,7 +88,7 @@ void ClosingWindowTest::closingAtLevelThreeAsksAndActsOnTheAnswer()
 
     QCOMPARE(ended.count(), ends ? 1 : 0);
     QCOMPARE(f.window->isVisible(), !ends);
-    QCOMPARE(fileBytes(f.record()), stored);
+    QCOMPARE(readBytes(f.record()), stored);
     if (!ends) {
         QCOMPARE(f.state().level, 3);
         BoxAnswerer again({QMessageBox::No});

@@ -19,4 +19,9 @@ private:
     bool valid_ = false;
 };
 
+// A whole file's bytes; empty when it cannot be read.
+QByteArray readBytes(const QString& path);
+// Writes a file with exactly these bytes.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+
 }  // namespace rukimo::testing
