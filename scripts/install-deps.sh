@@ -9,7 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-noto-color-emoji fonts-kouzan-mouhitsu
   xvfb xauth xdotool time
   clang libclang-rt-14-dev libbenchmark-dev
-  appstream valgrind
+  appstream desktop-file-utils man-db libxml2-utils valgrind
 )
 
 missing=()
