@@ -1,0 +1,315 @@
+#include "robustness/session.h"
+
+#include <array>
+#include <cerrno>
+
+#include "board/drag_drop.h"
+#include "board/hit_test.h"
+#include "board/layout.h"
+#include "board/startup.h"
+#include "game/answer_check.h"
+#include "game/challenge.h"
+#include "game/deal.h"
+#include "game/timer_tick.h"
+#include "progress/closing.h"
+#include "progress/help.h"
+#include "robustness/invariants.h"
+
+namespace rukimo::robustness {
+
+namespace {
+
+constexpr int kTitleEndTick = 7;
+// Ticks the real timer gets in while a box raised by a tick is open.
+constexpr int kTicksInATickBox = 2;
+
+int memoriseTicks(Int16 level)
+{
+    constexpr std::array<int, 4> seconds{5, 20, 30, 45};
+    return seconds[static_cast<std::size_t>(level - 1)];
+}
+
+bool insideClientArea(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < kClientWidth && y < kClientHeight;
+}
+
+const Control& buttonOf(const Controls& c, EventKind kind)
+{
+    switch (kind) {
+    case EventKind::ClickStart: return c.cmndStart;
+    case EventKind::ClickCharenge: return c.cmndCharenge;
+    default: return c.cmndKaito;
+    }
+}
+
+std::string answerName(SaveAnswer answer)
+{
+    return answer == SaveAnswer::Yes ? "Yes" : answer == SaveAnswer::No ? "No" : "Cancel";
+}
+
+}  // namespace
+
+Session::Rig::Rig(std::uint64_t drawSeed)
+    : random(drawSeed), game(makeGame(Ports{platform, platform, progress, platform, platform, platform, random}))
+{
+}
+
+Session::Session(const Setup& setup) : setup_(setup), game_(setup.drawSeed)
+{
+    testing::FakePlatform& p = game_.platform;
+    p.game = &game_.game;
+    p.pixelsPerCodePoint = setup.pixelsPerCodePoint;
+    p.resumeAnswer = setup.resume;
+    p.whileBoxOpen = [this] { ticksInBox(boxTicks_); };
+    game_.progress.stored = setup.stored;
+    form1Load(game_.game, "/game/");
+    if (const auto failure = brokenInvariant(*this))
+        violation_ = "at start-up: " + *failure;
+}
+
+bool Session::deliver(const Event& event)
+{
+    if (ended())
+        return false;
+    switch (event.kind) {
+    case EventKind::Tick:
+        if (!game_.platform.timerRunning)
+            return false;
+        tick();
+        break;
+    case EventKind::ClickStart:
+    case EventKind::ClickCharenge:
+    case EventKind::ClickKaito:
+        if (!pressable(buttonOf(game_.game.form.controls, event.kind)))
+            return false;
+        click(event.kind);
+        break;
+    case EventKind::Press:
+        if (dragged_ || !insideClientArea(event.x, event.y))
+            return false;
+        press(event.x, event.y);
+        break;
+    case EventKind::Drop:
+        if (!dragged_)
+            return false;
+        drop(event.x, event.y);
+        break;
+    case EventKind::LoseGrab:
+        if (!dragged_)
+            return false;
+        endDragElsewhere();
+        break;
+    case EventKind::Close:
+        close(event);
+        break;
+    case EventKind::Help:
+        if (dragged_)
+            return false;
+        help();
+        break;
+    }
+    if (violation_.empty()) {
+        if (const auto failure = brokenInvariant(*this))
+            violation_ = *failure;
+    }
+    return true;
+}
+
+void Session::tick()
+{
+    boxTicks_ = kTicksInATickBox;
+    const std::size_t promptsBefore = game_.platform.prompts.size();
+    timer1Tick(game_.game);
+    switch (expected_.phase) {
+    case Phase::Title:
+        if (++expected_.ticks >= kTitleEndTick) {
+            const bool offered = setup_.stored && *setup_.stored >= 2 && *setup_.stored <= 4;
+            if (game_.platform.prompts.size() - promptsBefore != (offered ? 1U : 0U))
+                fail("resume offer", std::string(offered ? "no offer" : "an offer") + " for stored value " +
+                                         (setup_.stored ? std::to_string(*setup_.stored) : "none"));
+            endTitle();
+        }
+        break;
+    case Phase::Memorise:
+        if (++expected_.ticks >= memoriseTicks(expected_.boardLevel)) {
+            expected_.phase = Phase::Drag;
+            expected_.ticks = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::endTitle()
+{
+    const bool offered = setup_.stored && *setup_.stored >= 2 && *setup_.stored <= 4;
+    expected_.level = offered && setup_.resume ? *setup_.stored : Int16{1};
+    expected_.ticks = 0;
+    if (expected_.level == 1) {
+        expected_.phase = Phase::Beginner;
+        return;
+    }
+    expected_.phase = Phase::Memorise;
+    expected_.boardLevel = expected_.level;
+    ++expected_.deals;
+}
+
+void Session::click(EventKind kind)
+{
+    Game& g = game_.game;
+    switch (kind) {
+    case EventKind::ClickStart:
+        cmndStartClick(g);
+        expected_.phase = Phase::Memorise;
+        expected_.boardLevel = expected_.level;
+        ++expected_.deals;
+        expected_.ticks = 0;
+        return;
+    case EventKind::ClickCharenge:
+        cmndCharengeClick(g);
+        expected_.phase = Phase::Drag;
+        expected_.ticks = 0;
+        return;
+    default: {
+        const bool cleared = everyPanelCorrect(g.form);
+        cmndKaitoClick(g);
+        expected_.phase = Phase::Result;
+        if (!cleared)
+            return;
+        if (expected_.level <= 3) {
+            ++expected_.level;
+            return;
+        }
+        expected_.level = 1;
+        ++gameClears_;
+        if (game_.progress.stored != Int16{0})
+            fail("game clear", "record.dat does not hold 0 after the game clear");
+        return;
+    }
+    }
+}
+
+void Session::press(int x, int y)
+{
+    Game& g = game_.game;
+    const ControlId hit = hitTest(g.form, static_cast<float>(x), static_cast<float>(y));
+    if (hit.role != Role::Img1)
+        return;
+    const bool began = img1MouseDown(g, hit.index);
+    const bool due = expected_.phase == Phase::Drag && hit.index < kPictures;
+    if (began != due)
+        fail("pick-up", std::string(began ? "a drag began" : "no drag began") + " on Img1(" +
+                            std::to_string(hit.index) + ") in the " + phaseName(expected_.phase) + " phase");
+    if (began) {
+        dragged_ = hit.index;
+        pickUpDeal_ = expected_.deals;
+    }
+}
+
+void Session::drop(int x, int y)
+{
+    const int panel = *dragged_;
+    dragged_.reset();
+    Game& g = game_.game;
+    const Control& dragged = g.form.controls.img1[static_cast<std::size_t>(panel)];
+    const float left = dragged.left, top = dragged.top;
+    if (!insideClientArea(x, y)) {
+        form1DragDrop(g, panel);
+        checkLanding(panel, nullptr, left, top);
+        return;
+    }
+    const ControlId target = hitTest(g.form, static_cast<float>(x), static_cast<float>(y));
+    dropOn(g, target, panel);
+    checkLanding(panel, target.role == Role::Img2 ? &control(g.form, target) : nullptr, left, top);
+}
+
+// In the drag phase of the board it was picked up on, a dropped panel lies
+// on the empty slot it was dropped onto or is back on its home cell; a drop
+// after the answer check leaves it where it was.
+void Session::checkLanding(int panel, const Control* slot, float left, float top)
+{
+    if (pickUpDeal_ != expected_.deals)
+        return;
+    const Form1State& s = game_.game.form.state;
+    const Control& dropped = game_.game.form.controls.img1[static_cast<std::size_t>(panel)];
+    float wantLeft = left, wantTop = top;
+    if (expected_.phase == Phase::Drag && slot) {
+        wantLeft = slot->left;
+        wantTop = slot->top;
+    } else if (expected_.phase == Phase::Drag) {
+        const auto home = static_cast<std::size_t>(s.shuffledCell[static_cast<std::size_t>(panel)]);
+        wantLeft = s.homeX[home];
+        wantTop = s.homeY[home];
+    }
+    if (dropped.left != wantLeft || dropped.top != wantTop)
+        fail("drop", "panel " + std::to_string(panel) + " landed at (" + std::to_string(static_cast<int>(dropped.left)) +
+                         ", " + std::to_string(static_cast<int>(dropped.top)) + "), not at (" +
+                         std::to_string(static_cast<int>(wantLeft)) + ", " + std::to_string(static_cast<int>(wantTop)) +
+                         ") in the " + phaseName(expected_.phase) + " phase");
+}
+
+void Session::endDragElsewhere()
+{
+    const int panel = *dragged_;
+    dragged_.reset();
+    const Control& dragged = game_.game.form.controls.img1[static_cast<std::size_t>(panel)];
+    const float left = dragged.left, top = dragged.top;
+    form1DragDrop(game_.game, panel);
+    checkLanding(panel, nullptr, left, top);
+}
+
+void Session::close(const Event& event)
+{
+    // The window ends a drag before it handles the close request.
+    if (dragged_)
+        endDragElsewhere();
+    game_.platform.saveAnswer = event.answer;
+    if (event.writeFails)
+        game_.progress.failWith = WriteResult{WriteError::WriteFailed, EIO};
+    boxTicks_ = event.ticksInBox;
+    const Int16 level = expected_.level;
+    const bool ended = form1Unload(game_.game);
+    game_.progress.failWith.reset();
+
+    const bool due = level < 2 || event.answer == SaveAnswer::No ||
+                     (event.answer == SaveAnswer::Yes && !event.writeFails);
+    if (ended != due || ended != game_.game.ended)
+        fail("close", "answered " + answerName(event.answer) + (event.writeFails ? " with a failing write" : "") +
+                          " at level " + std::to_string(level) + ": the program " + (ended ? "ended" : "went on"));
+    if (ended && level >= 2 && event.answer == SaveAnswer::Yes && game_.progress.stored != level)
+        fail("close", "record.dat does not hold the level " + std::to_string(level) + " stored on closing");
+    if (ended)
+        expected_.phase = Phase::Ended;
+}
+
+void Session::help()
+{
+    const std::size_t before = game_.platform.helpShown.size();
+    mnuHelpClick(game_.game);
+    if (game_.platform.helpShown.size() != before + 1)
+        fail("help", "the Help menu showed no help");
+}
+
+void Session::ticksInBox(int count)
+{
+    const Form1State& s = game_.game.form.state;
+    for (int n = 0; n < count; ++n) {
+        if (!game_.platform.timerRunning)
+            return;
+        const Int16 ticksBefore = s.tickCount;
+        const bool dragBefore = s.dragEnabled;
+        timer1Tick(game_.game);
+        if (s.tickCount != ticksBefore || s.dragEnabled != dragBefore)
+            fail("box", "a tick changed the game while a box was open");
+    }
+}
+
+void Session::fail(const std::string& rule, const std::string& details)
+{
+    if (violation_.empty())
+        violation_ = rule + ": " + details;
+}
+
+}  // namespace rukimo::robustness
