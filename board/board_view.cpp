@@ -148,8 +148,7 @@ void BoardView::mousePressEvent(QMouseEvent* event)
     grabOffset_ = event->position().toPoint() - rectOf(panel).topLeft();
     outline_ = rectOf(panel);
     grabMouse();
-    update(outline_);
-    emit modelChanged();
+    update(outline_);  // a pick-up changes nothing else on screen
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event)
