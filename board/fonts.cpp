@@ -12,12 +12,12 @@ void installFontSubstitutions()
                                 QStringLiteral("Takao PGothic")});
 }
 
-QFont qtFont(const FontSpec& spec)
+QFont qtFont(const FontSpec& wanted)
 {
     QFont font(QString::fromUtf8(kControlFamily));
-    font.setPixelSize(spec.pixelSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setPixelSize(wanted.pixelSize);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -11,6 +11,6 @@ namespace rukimo {
 inline constexpr const char* kControlFamily = "ＭＳ Ｐゴシック";
 
 void installFontSubstitutions();
-QFont qtFont(const FontSpec& spec);
+QFont qtFont(const FontSpec& wanted);
 
 }  // namespace rukimo
