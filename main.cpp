@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QPixmapCache>
 
 #include "board/application_setup.h"
 #include "board/window.h"
@@ -16,5 +17,8 @@ int main(int argc, char* argv[])
     QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();
+    // Showing the window icon filled Qt's pixmap cache, whose 30-second flush
+    // timer would be the only wake-up of a game waiting for its player.
+    QPixmapCache::clear();
     return app.exec();
 }

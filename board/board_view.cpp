@@ -23,18 +23,16 @@ QRect rectOf(const Control& c)
     return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
 }
 
-QPixmap loadArtwork(const QString& name)
+// The twice-size drawing is marked so that it paints at the same logical
+// size. Decoded through QImage, the pixmaps stay out of Qt's pixmap cache,
+// whose flush timer would wake the idle game.
+QPixmap loadArtwork(int index, bool sharp)
 {
-    return QPixmap(QStringLiteral(":/assets/%1.png").arg(name));
-}
-
-// The same drawing at twice the size, marked so that it paints at the same
-// logical size.
-QPixmap loadSharpArtwork(const QString& name)
-{
-    QPixmap sharp(QStringLiteral(":/assets/%1@2x.png").arg(name));
-    sharp.setDevicePixelRatio(2.0);
-    return sharp;
+    const QString name = index == kPictures ? QStringLiteral("banner") : QStringLiteral("picture-%1").arg(index);
+    QPixmap pixmap = QPixmap::fromImage(QImage(QStringLiteral(":/assets/%1%2.png").arg(name, sharp ? "@2x" : "")));
+    if (sharp)
+        pixmap.setDevicePixelRatio(2.0);
+    return pixmap;
 }
 
 int qtAlignment(Align align)
@@ -51,14 +49,15 @@ int qtAlignment(Align align)
 
 BoardView::BoardView(Game& game, QWidget* parent) : QWidget(parent), game_(game)
 {
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        const QString name = QStringLiteral("picture-%1").arg(i);
-        pictures_[i] = loadArtwork(name);
-        sharpPictures_[i] = loadSharpArtwork(name);
-    }
-    banner_ = loadArtwork(QStringLiteral("banner"));
-    sharpBanner_ = loadSharpArtwork(QStringLiteral("banner"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QPixmap& BoardView::artwork(int index, bool sharp) const
+{
+    QPixmap& slot = (sharp ? sharpArtwork_ : artwork_)[static_cast<std::size_t>(index)];
+    if (slot.isNull())
+        slot = loadArtwork(index, sharp);
+    return slot;
 }
 
 QSize BoardView::sizeHint() const
@@ -106,13 +105,13 @@ void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) co
     switch (c.kind) {
     case ControlKind::PictureFrame:
         if (c.picture >= 0)
-            painter.drawPixmap(r, (sharp ? sharpPictures_ : pictures_)[static_cast<std::size_t>(c.picture)]);
+            painter.drawPixmap(r, artwork(c.picture, sharp));
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r.adjusted(0, 0, -1, -1));
         return;
     case ControlKind::Banner:
-        painter.drawPixmap(r.topLeft(), sharp ? sharpBanner_ : banner_);
+        painter.drawPixmap(r.topLeft(), artwork(kBanner, sharp));
         return;
     case ControlKind::Label: {
         if (c.background)

@@ -38,11 +38,14 @@ private:
     void endDrag();
 
     Game& game_;
-    // Each picture at its own size and at twice it, for screens with a pixel ratio above 1.
-    std::array<QPixmap, kPictures> pictures_;
-    std::array<QPixmap, kPictures> sharpPictures_;
-    QPixmap banner_;
-    QPixmap sharpBanner_;
+    // Artwork is decoded on first use, so the first frame waits for none of
+    // it, and only in the set the screen needs: its own size, or twice it
+    // where the pixel ratio is above 1.
+    const QPixmap& artwork(int index, bool sharp) const;
+
+    static constexpr int kBanner = kPictures;
+    mutable std::array<QPixmap, kPictures + 1> artwork_;
+    mutable std::array<QPixmap, kPictures + 1> sharpArtwork_;
     std::optional<int> dragPanel_;
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint grabOffset_;

@@ -66,6 +66,8 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     setTabOrder(start_, kaito_);
     setTabOrder(kaito_, charenge_);
 
+    // Precise, so that five ticks are five seconds and not five and a quarter.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &GameWindow::deliverTick);
 

@@ -1,0 +1,343 @@
+// Timings of the handlers a player waits on: dealing, the challenge, the
+// answer check, the hit test under the pointer, and one drag move of a
+// panel together with the repaint it causes.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "board/application_setup.h"
+#include "board/board_view.h"
+#include "board/hit_test.h"
+#include "board/drag_drop.h"
+#include "board/layout.h"
+#include "board/startup.h"
+#include "board/window.h"
+#include "game/answer_check.h"
+#include "game/challenge.h"
+#include "game/deal.h"
+#include "game/random.h"
+#include "game/timer_tick.h"
+#include "support/fake_platform.h"
+#include "support/temp_program_dir.h"
+
+using namespace rukimo;
+using namespace rukimo::testing;
+
+namespace {
+
+constexpr Int16 kTopLevel = 4;
+constexpr int kTitleTicks = 7;
+
+// Set when a benchmark could not build the situation it times, so the run
+// fails instead of printing numbers for something else.
+bool setupFailed = false;
+
+void fail(benchmark::State& state, const char* why)
+{
+    setupFailed = true;
+    state.SkipWithError(why);
+}
+
+// The rules on recording fakes, drawing from the real clock-seeded source,
+// past the title and at the top level.
+struct ClockGame {
+    FakePlatform platform;
+    FakeProgress progress;
+    ClockRandom random;
+    Game game = makeGame(Ports{platform, platform, progress, platform, platform, platform, random});
+
+    ClockGame()
+    {
+        form1Load(game, "/game/");
+        for (int i = 0; i < kTitleTicks; ++i)
+            timer1Tick(game);
+        game.form.state.level = kTopLevel;
+    }
+};
+
+// The slot standing above the name label of a panel: where it scores.
+int scoringSlot(const Controls& c, std::size_t panel)
+{
+    for (std::size_t k = 0; k < kPictures; ++k) {
+        if (c.img2[k].left == c.lbl2[panel].left && c.img2[k].top == c.lbl2[panel].top - kLabelDrop)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+// Picks up every panel and drops it onto its scoring slot; with `mistakes`
+// the first two panels trade slots.
+void placeAll(Game& game, bool mistakes)
+{
+    std::vector<std::pair<int, int>> drops;
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        if (inPlay(game.form.state, static_cast<int>(i)))
+            drops.emplace_back(static_cast<int>(i), scoringSlot(game.form.controls, i));
+    }
+    if (mistakes)
+        std::swap(drops[0].second, drops[1].second);
+    for (const auto& [panel, slot] : drops) {
+        img1MouseDown(game, panel);
+        img2DragDrop(game, slot, panel);
+    }
+}
+
+double minimum(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double maximum(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+// Ten runs of each benchmark, shown as mean, median, spread, min and max.
+void repeated(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit)
+{
+    b->Unit(unit)->Repetitions(10)->DisplayAggregatesOnly(true);
+    b->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum);
+}
+
+// What PauseTiming and ResumeTiming themselves add to a timed part.
+void pauseResumeOverhead(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        state.ResumeTiming();
+    }
+}
+
+void dealAtTopLevel(benchmark::State& state)
+{
+    ClockGame t;
+    for (auto _ : state) {
+        deal(t.game);
+        benchmark::ClobberMemory();
+    }
+}
+
+void challengeAtTopLevel(benchmark::State& state)
+{
+    ClockGame t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        deal(t.game);
+        state.ResumeTiming();
+        runChallenge(t.game);
+        benchmark::ClobberMemory();
+    }
+}
+
+// range(0): 0 for a board placed without fault (the game-clear path, whose
+// progress write goes to the in-memory fake), 1 for one with two panels swapped.
+void answerCheckAtTopLevel(benchmark::State& state)
+{
+    ClockGame t;
+    deal(t.game);
+    runChallenge(t.game);
+    placeAll(t.game, state.range(0) != 0);
+    if (!pressable(t.game.form.controls.cmndKaito)) {
+        fail(state, "the prepared board does not enable Answer");
+        return;
+    }
+    const Form prepared = t.game.form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.game.form = prepared;
+        t.progress.writes.clear();
+        state.ResumeTiming();
+        cmndKaitoClick(t.game);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Every fifth pixel of the client area, on the board as the player drags on it.
+void hitTestOverTheBoard(benchmark::State& state)
+{
+    ClockGame t;
+    deal(t.game);
+    runChallenge(t.game);
+    std::vector<std::pair<float, float>> points;
+    for (int y = 0; y < kClientHeight; y += 5)
+        for (int x = 0; x < kClientWidth; x += 5)
+            points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto [x, y] = points[next];
+        next = next + 1 == points.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(hitTest(t.game.form, x, y));
+    }
+}
+
+// The real window on the offscreen screen, shown and past its title, at the
+// top level, in a program directory of its own.
+struct WindowGame {
+    TempProgramDir dir;
+    ClockRandom random;
+    GameWindow window{dir.bytes(), random};
+
+    bool ready()
+    {
+        window.show();
+        if (!dir.isValid() || !QTest::qWaitForWindowExposed(&window))
+            return false;
+        for (int i = 0; i < kTitleTicks; ++i)
+            window.deliverTick();
+        window.game().form.state.level = kTopLevel;
+        return !window.game().form.state.inTitle;
+    }
+    void click(Role role)
+    {
+        QPushButton* b = window.button(role);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+};
+
+// The deal as the window runs it: the rules, captions measured by Qt, the
+// timer started and the buttons brought in line; the paint is not included.
+void dealAtTopLevelInWindow(benchmark::State& state)
+{
+    WindowGame w;
+    if (!w.ready()) {
+        fail(state, "the window did not get past its title");
+        return;
+    }
+    for (auto _ : state) {
+        deal(w.window.game());
+        w.window.refresh();
+    }
+}
+
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+    QRegion lastRegion;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastRegion = static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A loop of pointer positions from the home grid over the buttons to the
+// answer grid and back, 4 px apart, so every move shifts the outline.
+std::vector<QPoint> dragPath()
+{
+    std::vector<QPoint> path;
+    for (int x = 52; x <= 580; x += 4)
+        path.emplace_back(x, 100 + (x / 4) % 40);
+    for (int x = 580; x > 52; x -= 4)
+        path.emplace_back(x, 300 - (x / 4) % 40);
+    return path;
+}
+
+// One move of the pointer while a panel is dragged, and the frame it causes.
+// The move goes straight to the board, which holds the mouse during a drag;
+// its update() of the outline's old and new rectangles posts one
+// UpdateRequest to the top-level window, the event the event loop would
+// handle next. Sending that posted event paints the dirty region into the
+// backing store and flushes it: the whole frame, as the loop would make it.
+void dragMoveWithRepaint(benchmark::State& state)
+{
+    WindowGame w;
+    if (!w.ready()) {
+        fail(state, "the window did not get past its title");
+        return;
+    }
+    w.click(Role::CmndStart);
+    w.click(Role::CmndCharenge);
+    BoardView* board = w.window.board();
+    const Control& panel = w.window.game().form.controls.img1[0];
+    const QPoint grab(static_cast<int>(panel.left) + panel.width / 2, static_cast<int>(panel.top) + panel.height / 2);
+    QTest::mousePress(board, Qt::LeftButton, {}, grab);
+    if (!board->dragging()) {
+        fail(state, "pressing a panel did not start a drag");
+        return;
+    }
+    QWidget* topLevel = board->window();
+    QCoreApplication::sendPostedEvents();
+
+    PaintCounter counter;
+    board->installEventFilter(&counter);
+    auto moveTo = [board, topLevel](const QPoint& p) {
+        QMouseEvent move(QEvent::MouseMove, p, board->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(board, &move);
+        QCoreApplication::sendPostedEvents(topLevel, QEvent::UpdateRequest);
+    };
+    const std::vector<QPoint> path = dragPath();
+
+    // One move first, to see that the frame repaints just the outline's old
+    // and new places.
+    const QRect before = board->outline();
+    moveTo(path.back());
+    if (counter.paints != 1 || counter.lastRegion != (QRegion(before) | QRegion(board->outline()))) {
+        fail(state, "a move did not repaint the outline's old and new places");
+        return;
+    }
+    counter.paints = 0;
+
+    std::size_t next = 0;
+    for (auto _ : state) {
+        moveTo(path[next]);
+        next = next + 1 == path.size() ? 0 : next + 1;
+    }
+    board->removeEventFilter(&counter);
+    QTest::mouseRelease(board, Qt::LeftButton, {}, grab);
+
+    state.counters["paints_per_move"] =
+        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    if (counter.paints != static_cast<int>(state.iterations()))
+        fail(state, "a move did not cause exactly one paint of the board");
+}
+
+// The offscreen screen can neither grab the mouse nor pass size hints on;
+// its warnings about that say nothing about the timings.
+QtMessageHandler passOn = nullptr;
+
+void dropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    passOn(type, context, message);
+}
+
+}  // namespace
+
+BENCHMARK(pauseResumeOverhead)->Apply([](auto* b) { repeated(b, benchmark::kNanosecond); });
+BENCHMARK(dealAtTopLevel)->Apply([](auto* b) { repeated(b, benchmark::kMicrosecond); });
+BENCHMARK(dealAtTopLevelInWindow)->Apply([](auto* b) { repeated(b, benchmark::kMicrosecond); });
+BENCHMARK(challengeAtTopLevel)->Apply([](auto* b) { repeated(b, benchmark::kMicrosecond); });
+BENCHMARK(answerCheckAtTopLevel)->ArgName("mistakes")->Arg(0)->Arg(1)->Apply([](auto* b) {
+    repeated(b, benchmark::kMicrosecond);
+});
+BENCHMARK(hitTestOverTheBoard)->Apply([](auto* b) { repeated(b, benchmark::kNanosecond); });
+BENCHMARK(dragMoveWithRepaint)->Apply([](auto* b) { repeated(b, benchmark::kMicrosecond); });
+
+int main(int argc, char* argv[])
+{
+    // The window benchmarks draw on the offscreen screen, whatever display is around.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    passOn = qInstallMessageHandler(dropOffscreenLimits);
+    QApplication app(argc, argv);
+    prepareApplication(app);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return setupFailed ? 1 : 0;
+}
