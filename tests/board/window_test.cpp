@@ -82,6 +82,7 @@ private slots:
     void theResumeOfferTakesYesOrElseNo_data();
     void theResumeOfferTakesYesOrElseNo();
     void controlsAskForTheGameFontAndGetAJapaneseFace();
+    void labelsWrapWithinTheirWidthAndAreCutAtTheirHeight();
 };
 
 void WindowTest::initTestCase()
@@ -275,6 +276,23 @@ void WindowTest::controlsAskForTheGameFontAndGetAJapaneseFace()
     const QString face = QFontInfo(font).family();
     QVERIFY2(face == QStringLiteral("IPAPGothic") || face == QStringLiteral("ＭＳ Ｐゴシック"), qPrintable(face));
     QVERIFY(QFontMetrics(font).inFontUcs4(U'記'));
+}
+
+void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
+{
+    Fixture f;
+    f.ticks(7);
+    Control& label = f.controls().lbl1[0];
+    label.caption = "ハンバーガーとアイスクリームとサンドウィッチ";
+    f.window.refresh();
+    const QImage image = f.grab();
+    const QRect r(static_cast<int>(label.left), static_cast<int>(label.top), label.width, label.height);
+    const QColor black(Qt::black);
+    // Text on both of the lines that fit, none beyond the label's edges.
+    QVERIFY(pixelsNear(image, QRect(r.left(), r.top(), r.width(), 12), black) > 20);
+    QVERIFY(pixelsNear(image, QRect(r.left(), r.top() + 13, r.width(), 12), black) > 20);
+    QCOMPARE(pixelsNear(image, QRect(r.left(), r.bottom() + 1, r.width(), 20), black), 0);
+    QCOMPARE(pixelsNear(image, QRect(r.right() + 1, r.top(), 14, r.height()), black), 0);
 }
 
 QTEST_MAIN(WindowTest)
