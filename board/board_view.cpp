@@ -118,14 +118,12 @@ void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) co
             painter.fillRect(r, qtColour(*c.background));
         if (c.caption.empty())
             return;
-        painter.save();
-        painter.setClipRect(r, Qt::IntersectClip);
         painter.setFont(qtFont(c.font));
         painter.setPen(qtColour(c.textColour));
         QString text = QString::fromStdString(c.caption);
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // Drawn into its rectangle, the text is cut off at the label's edges.
         painter.drawText(r, qtAlignment(c.align) | Qt::AlignTop | Qt::TextWordWrap, text);
-        painter.restore();
         return;
     }
     case ControlKind::PushButton:
