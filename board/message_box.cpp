@@ -8,6 +8,13 @@ namespace rukimo {
 
 namespace {
 
+QString displayedText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 QMessageBox::StandardButton run(QWidget* parent, const std::string& text, QMessageBox::Icon icon,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
 {
@@ -23,13 +30,6 @@ QMessageBox::StandardButton run(QWidget* parent, const std::string& text, QMessa
 }
 
 }  // namespace
-
-QString displayedText(const std::string& text)
-{
-    QString shown = QString::fromStdString(text);
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
-}
 
 bool askYesNo(QWidget* parent, const std::string& text)
 {

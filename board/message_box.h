@@ -2,7 +2,6 @@
 // The game's modal boxes, titled with the game's name. Carriage returns in
 // the texts show as line breaks.
 
-#include <QString>
 #include <string>
 
 #include "game/ports.h"
@@ -14,7 +13,5 @@ namespace rukimo {
 bool askYesNo(QWidget* parent, const std::string& text);
 SaveAnswer askYesNoCancel(QWidget* parent, const std::string& text);
 void showWarning(QWidget* parent, const std::string& text);
-
-QString displayedText(const std::string& text);
 
 }  // namespace rukimo
