@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStyle>
 
 #include "board/board_view.h"
@@ -70,6 +71,10 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &GameWindow::deliverTick);
+
+    // The desktop session ending is a close request like any other; a player
+    // who cancels the save prompt keeps the session from ending.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &GameWindow::sessionEnding);
 
     form1Load(game_, programDir);
     refresh();
@@ -137,6 +142,16 @@ void GameWindow::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     refresh();
+}
+
+void GameWindow::sessionEnding(QSessionManager& manager)
+{
+    if (game_.ended || !manager.allowsInteraction())
+        return;
+    const bool closed = close();
+    manager.release();
+    if (!closed)
+        manager.cancel();
 }
 
 void GameWindow::changeEvent(QEvent* event)

@@ -12,6 +12,7 @@
 #include "progress/record_file.h"
 
 class QPushButton;
+class QSessionManager;
 
 namespace rukimo {
 
@@ -55,6 +56,7 @@ private:
     void endProgram() override;
 
     void beforeModal();
+    void sessionEnding(QSessionManager& manager);
     void syncButton(QPushButton* widget, const Control& model);
     template <typename Handler> void run(Handler handler);
 
