@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "board/application_setup.h"
@@ -7,6 +8,7 @@
 #include "board/window.h"
 #include "game/level_table.h"
 #include "game/messages.h"
+#include "support/box_answerer.h"
 #include "support/fake_platform.h"
 #include "support/text.h"
 #include "support/player.h"
@@ -41,6 +43,7 @@ private slots:
     void initTestCase();
     void aPlayerClearsEveryLevelAndStartsOver();
     void aMissedBoardKeepsTheLevel();
+    void aFailedWriteAtGameClearIsReportedOverTheFinishedBoard();
 };
 
 void WholeGameTest::initTestCase()
@@ -106,6 +109,42 @@ void WholeGameTest::aMissedBoardKeepsTheLevel()
     player.press(Role::CmndStart);
     QCOMPARE(text(c.lblLevel.caption), QStringLiteral("初級"));
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("record.dat"))));
+}
+
+void WholeGameTest::aFailedWriteAtGameClearIsReportedOverTheFinishedBoard()
+{
+    PlayedWindow g({}, 31);
+    auto& [dir, random, window, player, c] = g;
+    const QString record = dir.file(QStringLiteral("record.dat"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), record));
+    window.game().form.state.level = 4;
+    player.press(Role::CmndStart);
+    player.memorise();
+    player.press(Role::CmndCharenge);
+    player.placeAll();
+
+    // What the screen shows while the box is open: the game-clear texts
+    // must already be there, in magenta.
+    int magentaOnScreen = 0;
+    BoxAnswerer answerer({QMessageBox::Ok}, [&] {
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        const QPoint board = window.board()->mapTo(&window, QPoint(0, 0));
+        for (int y = 8; y < 65; ++y)
+            for (int x = 15; x < 400; ++x)
+                magentaOnScreen += shown.pixelColor(board + QPoint(x, y)) == QColor(255, 0, 255);
+    });
+    player.press(Role::CmndKaito);
+
+    QCOMPARE(answerer.seen().size(), 1u);
+    const SeenBox& box = answerer.seen().front();
+    QCOMPARE(box.title, QStringLiteral("ルキモ"));
+    QVERIFY(box.text.startsWith(QStringLiteral("進行状況のファイルを更新できませんでした。")));
+    QVERIFY(box.text.contains(record));
+    QVERIFY2(magentaOnScreen > 100, qPrintable(QString::number(magentaOnScreen)));
+    QCOMPARE(text(c.lblMsg.caption), text(MsgGameClear));
+    QCOMPARE(window.game().form.state.level, 1);
+    QVERIFY(window.button(Role::CmndStart)->isEnabled());
+    QCOMPARE(QFile::symLinkTarget(record), QStringLiteral("/dev/full"));
 }
 
 QTEST_MAIN(WholeGameTest)
