@@ -55,15 +55,20 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     setCentralWidget(board_);
     connect(board_, &BoardView::modelChanged, this, &GameWindow::refresh);
 
-    auto makeButton = [this](void (*handler)(Game&)) {
+    // A button's place, font and face never change; refresh() keeps the rest in line.
+    auto makeButton = [this](const Control& model, void (*handler)(Game&)) {
         auto* b = new GameButton(board_);
         b->setFocusPolicy(Qt::StrongFocus);
+        b->setGeometry(static_cast<int>(model.left), static_cast<int>(model.top), model.width, model.height);
+        b->setFont(qtFont(model.font));
+        b->setStyleSheet(buttonStyle(*model.background));  // every button has its face colour
         connect(b, &QPushButton::clicked, this, [this, handler] { run(handler); });
         return b;
     };
-    start_ = makeButton(cmndStartClick);
-    kaito_ = makeButton(cmndKaitoClick);
-    charenge_ = makeButton(cmndCharengeClick);
+    const Controls& controls = game_.form.controls;
+    start_ = makeButton(controls.cmndStart, cmndStartClick);
+    kaito_ = makeButton(controls.cmndKaito, cmndKaitoClick);
+    charenge_ = makeButton(controls.cmndCharenge, cmndCharengeClick);
     setTabOrder(start_, kaito_);
     setTabOrder(kaito_, charenge_);
 
@@ -120,14 +125,9 @@ void GameWindow::refresh()
 
 void GameWindow::syncButton(QPushButton* widget, const Control& model)
 {
-    widget->setGeometry(static_cast<int>(model.left), static_cast<int>(model.top), model.width, model.height);
     const QString caption = QString::fromStdString(model.caption);
     if (widget->text() != caption)
         widget->setText(caption);
-    if (widget->font() != qtFont(model.font))
-        widget->setFont(qtFont(model.font));
-    if (widget->styleSheet().isEmpty() && model.background)
-        widget->setStyleSheet(buttonStyle(*model.background));
     widget->setEnabled(model.enabled);
     widget->setVisible(model.shown);
 }
@@ -211,7 +211,6 @@ void GameWindow::showHelp(const std::string& file, int contextNumber)
 
 void GameWindow::endProgram()
 {
-    timer_.stop();
     if (help_)
         help_->close();
     hide();
