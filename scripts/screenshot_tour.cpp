@@ -15,7 +15,7 @@
 #include "board/board_view.h"
 #include "board/help_window.h"
 #include "board/window.h"
-#include "game/random.h"
+#include "support/fake_platform.h"
 #include "support/player.h"
 
 using namespace rukimo;
@@ -57,7 +57,8 @@ int main(int argc, char* argv[])
     QTemporaryDir programDir;
     QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Rukimo.html"),
                 programDir.filePath(QStringLiteral("Rukimo.html")));
-    ClockRandom random;
+    // Draws of its own, fixed, so that the same build makes the same pictures.
+    rukimo::testing::SeededRandom random(20261218);
     GameWindow window(QFile::encodeName(programDir.path()).toStdString(), random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
