@@ -12,20 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include "board/application_setup.h"
-#include "board/board_view.h"
-#include "board/hit_test.h"
-#include "board/drag_drop.h"
-#include "board/layout.h"
-#include "board/startup.h"
-#include "board/window.h"
-#include "game/answer_check.h"
-#include "game/challenge.h"
-#include "game/deal.h"
-#include "game/random.h"
-#include "game/timer_tick.h"
+#include "core/answer_check.h"
+#include "core/challenge.h"
+#include "core/deal.h"
+#include "core/drag_drop.h"
+#include "core/hit_test.h"
+#include "core/layout.h"
+#include "core/random.h"
+#include "core/timer_tick.h"
+#include "core/title.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "window/application_setup.h"
+#include "window/board_view.h"
+#include "window/game_window.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "progress/record_file.h"
+#include "storage/record_file.h"
 
 namespace {
 

@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
-xvfb-run -a -s "-screen 0 1024x768x24" "${BUILD_DIR:-build}/rukimo_screenshot_tour" "$out"
+xvfb-run -a -s "-screen 0 1024x768x24" "${BUILD_DIR:-build}/tools/rukimo_screenshot_tour" "$out"
 ls "$out"

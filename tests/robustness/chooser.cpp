@@ -1,6 +1,6 @@
 #include "robustness/chooser.h"
 
-#include "game/random.h"
+#include "core/random.h"
 
 namespace rukimo::robustness {
 

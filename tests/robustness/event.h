@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/form.h"
-#include "game/ports.h"
+#include "core/form.h"
+#include "core/ports.h"
 
 namespace rukimo::robustness {
 

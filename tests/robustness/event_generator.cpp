@@ -1,7 +1,7 @@
 #include "robustness/event_generator.h"
 
-#include "board/layout.h"
-#include "board/stacking.h"
+#include "core/layout.h"
+#include "core/stacking.h"
 
 namespace rukimo::robustness {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "board/layout.h"
+#include "core/layout.h"
 
 namespace rukimo::robustness {
 

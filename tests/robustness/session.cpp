@@ -3,16 +3,15 @@
 #include <array>
 #include <cerrno>
 
-#include "board/drag_drop.h"
-#include "board/hit_test.h"
-#include "board/layout.h"
-#include "board/startup.h"
-#include "game/answer_check.h"
-#include "game/challenge.h"
-#include "game/deal.h"
-#include "game/timer_tick.h"
-#include "progress/closing.h"
-#include "progress/help.h"
+#include "core/answer_check.h"
+#include "core/challenge.h"
+#include "core/closing.h"
+#include "core/deal.h"
+#include "core/drag_drop.h"
+#include "core/hit_test.h"
+#include "core/layout.h"
+#include "core/timer_tick.h"
+#include "core/title.h"
 #include "robustness/invariants.h"
 
 namespace rukimo::robustness {

@@ -1,8 +1,8 @@
 #include "support/fake_platform.h"
 
-#include "board/startup.h"
-#include "game/deal.h"
-#include "game/timer_tick.h"
+#include "core/deal.h"
+#include "core/timer_tick.h"
+#include "core/title.h"
 
 namespace rukimo::testing {
 

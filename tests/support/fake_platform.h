@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "game/random.h"
+#include "core/game.h"
+#include "core/random.h"
 
 namespace rukimo::testing {
 

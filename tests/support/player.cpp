@@ -4,7 +4,7 @@
 #include <QTest>
 #include <vector>
 
-#include "board/board_view.h"
+#include "window/board_view.h"
 
 namespace rukimo::testing {
 

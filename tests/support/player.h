@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "board/window.h"
+#include "window/game_window.h"
 
 namespace rukimo::testing {
 

@@ -1,0 +1,81 @@
+#include "core/answer_check.h"
+
+#include "core/challenge.h"
+#include "core/layout.h"
+#include "core/level_table.h"
+#include "core/messages.h"
+#include "core/record_path.h"
+#include "core/save_failure_text.h"
+
+namespace rukimo {
+
+namespace {
+
+bool correct(const Controls& c, std::size_t i)
+{
+    return c.lbl2[i].left == c.img1[i].left && c.lbl2[i].top == c.img1[i].top + kLabelDrop;
+}
+
+// Returns how storing the cleared game went.
+WriteResult gameClear(Game& game)
+{
+    Form1State& s = game.form.state;
+    Controls& c = game.form.controls;
+    c.lblMsg.font.pixelSize = 27;
+    c.lblMsg.font.italic = true;
+    setCaption(game, {Role::LblMsg}, MsgGameClear);
+    setCaption(game, {Role::LblMsg2}, c.lblMsg.caption);
+    c.lblMsg2.shown = true;
+    s.level = 1;
+    s.savedLevel = 0;
+    const WriteResult written = game.ports.progress.write(recordPath(s.appDir), s.savedLevel);
+    setCaption(game, {Role::CmndStart}, kRestartCaption);
+    return written;
+}
+
+}  // namespace
+
+void cmndKaitoClick(Game& game)
+{
+    if (game.ended || !pressable(game.form.controls.cmndKaito))
+        return;
+    Form1State& s = game.form.state;
+    Controls& c = game.form.controls;
+
+    s.dragEnabled = false;
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        if (!inPlay(s, static_cast<int>(i)))
+            continue;
+        c.lbl1[i].shown = true;
+        c.img1[i + kPictures].shown = true;
+        if (correct(c, i)) {
+            c.lbl2[i].background = kCorrectYellow;
+            ++s.score;
+        }
+    }
+
+    const int full = s.lastCell + 1;
+    setCaption(game, {Role::LblScore}, scoreText(s.score, full));
+
+    WriteResult stored;
+    if (s.score != full) {
+        setCaption(game, {Role::LblMsg}, MsgMissed);
+    } else if (s.level <= 3) {
+        const auto row = LevelTable(s.level);
+        setCaption(game, {Role::LblMsg}, MsgLevelCleared(row ? row->name : "", row ? row->nextName : ""));
+        ++s.level;
+    } else {
+        stored = gameClear(game);
+    }
+
+    s.score = 0;
+    c.cmndStart.enabled = true;
+    c.cmndKaito.enabled = false;
+
+    if (!stored.ok()) {
+        const CountdownHold hold(game);
+        game.ports.prompts.showError(progressNotUpdatedText(recordPath(s.appDir), stored));
+    }
+}
+
+}  // namespace rukimo

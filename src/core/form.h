@@ -1,0 +1,119 @@
+#pragma once
+// The game window as plain data: the state fields of Form1, every control's
+// look and place, and the text drawn on the window background.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rukimo {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+struct FontSpec {
+    int pixelSize = 13;
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+enum class Align { Left, Centre, Right };
+enum class ControlKind { PushButton, Label, PictureFrame, Banner };
+
+struct Control {
+    ControlKind kind = ControlKind::Label;
+    float left = 0, top = 0;
+    int width = 0, height = 0;
+    std::string caption;
+    Rgb textColour{};
+    std::optional<Rgb> background;  // none: transparent; buttons: the face colour
+    FontSpec font{};
+    Align align = Align::Left;
+    bool autoSize = false;
+    bool shown = false;
+    bool enabled = true;
+    int picture = -1;  // picture index shown by a frame, -1 for none
+    bool border = false;
+
+    bool contains(float x, float y) const
+    {
+        return x >= left && y >= top && x < left + static_cast<float>(width) && y < top + static_cast<float>(height);
+    }
+};
+
+enum class Role : std::uint8_t {
+    None,  // the window itself: its background
+    CmndStart, CmndCharenge, CmndKaito,
+    LblMsg, LblMsg2, LblLevel, LblScore, LblSeikai, ImgRogo,
+    Img1, Img2, Lbl1, Lbl2,
+};
+
+struct ControlId {
+    Role role = Role::None;
+    int index = 0;
+    friend bool operator==(ControlId, ControlId) = default;
+};
+
+inline constexpr int kPictures = 12;
+
+using Int16 = std::int16_t;
+
+// Form1's state, in its documented order.
+struct Form1State {
+    std::array<std::string, kPictures> nameList{};
+    std::string appDir;  // bytes of the program directory, ending in '/'
+    Int16 level = 0;
+    Int16 lastCell = 0;
+    bool dragEnabled = false;
+    Int16 placedCount = 0;
+    std::array<float, kPictures> homeX{}, homeY{};
+    std::array<float, kPictures> slotX{}, slotY{};
+    std::array<Int16, kPictures> pictureCell{};
+    std::array<Int16, kPictures> shuffledCell{};
+    Int16 score = 0;
+    Int16 tickCount = 0;
+    bool inTitle = false;
+    Int16 savedLevel = 0;
+    bool closeAllowed = false;
+};
+
+struct Controls {
+    Control cmndStart, cmndCharenge, cmndKaito;
+    Control lblMsg, lblMsg2, lblLevel, lblScore, lblSeikai, imgRogo;
+    std::array<Control, 2 * kPictures> img1;  // 0-11 panels, 12-23 answer copies
+    std::array<Control, kPictures> img2;      // answer slots
+    std::array<Control, kPictures> lbl1;      // panel labels
+    std::array<Control, kPictures> lbl2;      // slot labels
+};
+
+struct DrawnText {
+    std::string text;
+    Rgb colour;
+    int x = 0, y = 0;  // top-left corner of the text
+    friend bool operator==(const DrawnText&, const DrawnText&) = default;
+};
+
+// The window's persistent background drawing.
+struct Surface {
+    Rgb drawingColour{0, 0, 255};
+    FontSpec windowFont{48, true, true};
+    std::vector<DrawnText> texts;
+};
+
+struct Form {
+    Form1State state;
+    Controls controls;
+    Surface surface;
+    bool timerRunning = false;
+    std::string helpFile;
+};
+
+Control& control(Form& form, ControlId id);
+const Control& control(const Form& form, ControlId id);
+
+}  // namespace rukimo

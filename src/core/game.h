@@ -1,0 +1,36 @@
+#pragma once
+// The running game: the window's model, the ports it talks through, and the
+// small operations on controls that every handler shares.
+
+#include <string>
+#include <string_view>
+
+#include "core/form.h"
+#include "core/ports.h"
+
+namespace rukimo {
+
+struct Game {
+    Form form;
+    Ports ports;
+    bool ended = false;     // the program has been ended: no handler runs any more
+    int countdownHolds = 0; // modal boxes open; ticks are held while above 0
+    int boardNumber = 0;    // counts the deals, so a drop can tell which board its drag began on
+    int pickUpBoard = -1;   // the board of the last pick-up
+};
+
+Game makeGame(Ports ports);
+
+// A caption change; auto-sized labels take the caption's one-line size.
+void setCaption(Game& game, ControlId id, std::string_view caption);
+void moveTo(Control& control, float left, float top);
+
+void startTimer1(Game& game);
+void stopTimer1(Game& game);
+
+bool inPlay(const Form1State& state, int picture);
+
+// A button the window lets the player press: shown and enabled.
+bool pressable(const Control& button);
+
+}  // namespace rukimo

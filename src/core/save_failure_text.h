@@ -1,0 +1,22 @@
+#pragma once
+// The Japanese messages for a progress file that could not be written.
+
+#include <string>
+
+#include "core/ports.h"
+
+namespace rukimo {
+
+// Why a write failed, in words for the player.
+std::string writeFailureReason(const WriteResult& result);
+
+// A file name for a message: valid UTF-8 is kept, anything else becomes U+FFFD.
+std::string displayText(const std::string& bytes);
+
+// Game clear could not store its 0.
+std::string progressNotUpdatedText(const std::string& path, const WriteResult& result);
+
+// Closing with Yes could not store the level.
+std::string gameNotSavedText(const std::string& path, const WriteResult& result);
+
+}  // namespace rukimo

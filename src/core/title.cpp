@@ -1,0 +1,136 @@
+#include "core/title.h"
+
+#include <array>
+
+#include "core/challenge.h"
+#include "core/deal.h"
+#include "core/layout.h"
+#include "core/level_table.h"
+#include "core/messages.h"
+#include "core/record_path.h"
+
+namespace rukimo {
+
+namespace {
+
+struct TitleLine {
+    const char* text;
+    Rgb colour;
+    int y;
+};
+
+constexpr int kTitleX = 150;
+constexpr std::array<TitleLine, 4> kTitleLines{{
+    {"ＲＵＫＩＭ", {255, 255, 0}, 75},
+    {"ＲＵＫＩＭＯ", {0, 255, 0}, 125},
+    {"るきも", {0, 255, 255}, 175},
+    {"ル　キ　モ", {0, 0, 255}, 225},
+}};
+constexpr int kTitleEndTick = 7;
+
+void drawTitleLine(Surface& surface, const TitleLine& line)
+{
+    surface.drawingColour = line.colour;
+    surface.texts.push_back({line.text, surface.drawingColour, kTitleX, line.y});
+}
+
+// Only 2 to 4 are ever stored for resuming; anything else starts afresh.
+bool resumable(Int16 stored)
+{
+    return stored >= 2 && stored <= kLastLevel;
+}
+
+Int16 decideLevel(Game& game)
+{
+    Form1State& s = game.form.state;
+    const ReadResult stored = game.ports.progress.read(recordPath(s.appDir));
+    if (!stored.exists)
+        return 1;
+    s.savedLevel = stored.value;
+    if (!resumable(s.savedLevel))
+        return 1;
+    const CountdownHold hold(game);
+    return game.ports.prompts.askResume(std::string(PromptResume)) ? s.savedLevel : Int16{1};
+}
+
+void titleEnd(Game& game)
+{
+    Form1State& s = game.form.state;
+    Controls& c = game.form.controls;
+
+    // No tick may reach the title end again while the resume prompt is open.
+    stopTimer1(game);
+    s.level = decideLevel(game);
+
+    game.form.surface.texts.clear();
+    c.imgRogo.shown = false;
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        c.lbl2[i].height = 25;
+        c.lbl2[i].caption.clear();
+        c.lbl1[i].caption.clear();
+        s.homeX[i] = c.img1[i].left;
+        s.homeY[i] = c.img1[i].top;
+        s.slotX[i] = c.img2[i].left;
+        s.slotY[i] = c.img2[i].top;
+    }
+    s.tickCount = 0;
+    stopTimer1(game);
+    s.inTitle = false;
+
+    if (s.level == 1) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            c.img1[i].shown = true;
+            c.img2[i].shown = true;
+            c.lbl1[i].shown = true;
+            c.lbl2[i].shown = true;
+        }
+        setCaption(game, {Role::LblMsg}, MsgBeginnerReady);
+    } else {
+        deal(game);
+    }
+
+    const auto row = LevelTable(s.level);
+    setCaption(game, {Role::LblLevel}, row ? row->name : "");
+    c.lblLevel.shown = true;
+    c.lblScore.shown = true;
+    c.lblSeikai.shown = true;
+    c.cmndStart.shown = true;
+    c.cmndCharenge.shown = true;
+    c.cmndKaito.shown = true;
+}
+
+}  // namespace
+
+void form1Load(Game& game, const std::string& programDir)
+{
+    Form1State& s = game.form.state;
+    Controls& c = game.form.controls;
+    s.appDir = programDir;
+    if (s.appDir.empty() || s.appDir.back() != '/')
+        s.appDir += '/';
+    game.form.helpFile = s.appDir + kHelpFileName;
+    for (std::size_t i = 0; i < kPictures; ++i)
+        s.nameList[i] = kNames[i];
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        c.img1[i].shown = false;
+        c.img2[i].shown = false;
+        c.lbl1[i].shown = false;
+        c.lbl2[i].shown = false;
+    }
+    s.inTitle = true;
+    startTimer1(game);
+}
+
+void titleTick(Game& game)
+{
+    const Int16 tick = game.form.state.tickCount;
+    if (tick >= 1 && tick <= static_cast<Int16>(kTitleLines.size())) {
+        drawTitleLine(game.form.surface, kTitleLines[static_cast<std::size_t>(tick - 1)]);
+        if (tick == 4)
+            game.form.controls.imgRogo.shown = true;
+    } else if (tick >= kTitleEndTick) {
+        titleEnd(game);
+    }
+}
+
+}  // namespace rukimo

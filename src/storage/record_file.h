@@ -1,0 +1,26 @@
+#pragma once
+// record.dat on disk: the level to resume as a 16-bit signed little-endian
+// number in bytes 0 and 1. Bytes after those belong to nobody and are left
+// as they are. Plain POSIX, so that the rules' tests can use it without Qt.
+
+#include <cstdint>
+#include <string>
+
+#include "core/ports.h"
+
+namespace rukimo {
+
+class RecordFile final : public ProgressPort {
+public:
+    // No usable progress unless path names a regular file (links followed)
+    // of at least 2 bytes that can be read. Never creates, changes or waits.
+    ReadResult read(const std::string& path) override;
+
+    // Creates a 2-byte file when nothing is at path, otherwise replaces bytes
+    // 0 and 1 of the regular file there and keeps its length and the rest.
+    // Directories, FIFOs, devices, sockets and dangling links are refused
+    // without being opened for writing.
+    WriteResult write(const std::string& path, std::int16_t value) override;
+};
+
+}  // namespace rukimo

@@ -1,0 +1,73 @@
+#pragma once
+// The game's one window. It owns nothing of the game but draws it, turns
+// the timer, buttons, menu and close requests into handler calls, and
+// stands for the ports the rules talk through.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "core/game.h"
+#include "storage/record_file.h"
+
+class QPushButton;
+class QSessionManager;
+
+namespace rukimo {
+
+class BoardView;
+class HelpWindow;
+
+class GameWindow final : public QMainWindow,
+                         TimerPort, PromptPort, TextMeasurePort, HelpPort, ProgramPort {
+    Q_OBJECT
+public:
+    // programDir: native bytes of the directory holding record.dat and the
+    // help file. The random source must outlive the window.
+    GameWindow(const std::string& programDir, RandomSource& random);
+    ~GameWindow() override;
+
+    Game& game() { return game_; }
+    BoardView* board() const { return board_; }
+    QPushButton* button(Role role) const;
+    HelpWindow* helpWindow() const { return help_.get(); }
+    const QTimer& timer() const { return timer_; }
+    // Brings every widget in line with the model.
+    void refresh();
+    // One tick of Timer1, as its timeout delivers it.
+    void deliverTick();
+
+signals:
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void startTimer() override;
+    void stopTimer() override;
+    bool askResume(const std::string& text) override;
+    SaveAnswer askSave(const std::string& text) override;
+    void showError(const std::string& text) override;
+    TextSize measure(const std::string& caption, const FontSpec& font) override;
+    void showHelp(const std::string& file, int contextNumber) override;
+    void endProgram() override;
+
+    void beforeModal();
+    void sessionEnding(QSessionManager& manager);
+    void syncButton(QPushButton* widget, const Control& model);
+    template <typename Handler> void run(Handler handler);
+
+    RecordFile record_;
+    Game game_;
+    QTimer timer_;
+    BoardView* board_;
+    QPushButton* start_;
+    QPushButton* charenge_;
+    QPushButton* kaito_;
+    std::unique_ptr<HelpWindow> help_;
+};
+
+}  // namespace rukimo

@@ -1,0 +1,472 @@
+#include <QTest>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "core/answer_check.h"
+#include "core/challenge.h"
+#include "core/closing.h"
+#include "core/deal.h"
+#include "core/drag_drop.h"
+#include "core/layout.h"
+#include "core/messages.h"
+#include "core/save_failure_text.h"
+#include "support/fake_platform.h"
+#include "support/text.h"
+
+using namespace rukimo;
+using rukimo::testing::startLevel;
+using rukimo::testing::TestGame;
+using rukimo::testing::text;
+
+Q_DECLARE_METATYPE(rukimo::SaveAnswer)
+Q_DECLARE_METATYPE(rukimo::WriteError)
+
+namespace {
+
+QStringList texts(const std::vector<std::string>& list)
+{
+    QStringList out;
+    for (const std::string& s : list)
+        out << text(s);
+    return out;
+}
+
+QList<int> ints(const std::vector<std::int16_t>& values)
+{
+    return QList<int>(values.begin(), values.end());
+}
+
+// What the player sees and the play state behind it, one line per item, so an
+// unwanted change shows as a readable difference. savedLevel is left out: it
+// only carries a value to or from the file.
+QStringList describe(const Game& game)
+{
+    const Form1State& s = game.form.state;
+    const Controls& c = game.form.controls;
+    QStringList lines;
+    lines << QStringLiteral("level %1 lastCell %2 tickCount %3 inTitle %4 timer %5")
+                 .arg(s.level)
+                 .arg(s.lastCell)
+                 .arg(s.tickCount)
+                 .arg(s.inTitle)
+                 .arg(game.form.timerRunning);
+    lines << QStringLiteral("dragEnabled %1 placedCount %2 score %3")
+                 .arg(s.dragEnabled)
+                 .arg(s.placedCount)
+                 .arg(s.score);
+    const auto add = [&lines](const QString& name, const Control& control) {
+        lines << QStringLiteral("%1 at %2,%3 shown %4 enabled %5 '%6'")
+                     .arg(name)
+                     .arg(double(control.left))
+                     .arg(double(control.top))
+                     .arg(control.shown)
+                     .arg(control.enabled)
+                     .arg(text(control.caption));
+    };
+    add("CmndStart", c.cmndStart);
+    add("CmndCharenge", c.cmndCharenge);
+    add("CmndKaito", c.cmndKaito);
+    add("LblMsg", c.lblMsg);
+    add("LblLevel", c.lblLevel);
+    add("LblScore", c.lblScore);
+    for (std::size_t i = 0; i < c.img1.size(); ++i)
+        add(QStringLiteral("Img1(%1)").arg(i), c.img1[i]);
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        add(QStringLiteral("Img2(%1)").arg(i), c.img2[i]);
+        add(QStringLiteral("Lbl1(%1)").arg(i), c.lbl1[i]);
+        add(QStringLiteral("Lbl2(%1)").arg(i), c.lbl2[i]);
+    }
+    lines << QStringLiteral("title lines %1").arg(game.form.surface.texts.size());
+    return lines;
+}
+
+// The slot whose frame stands right above slot label i.
+int slotAboveLabel(const Controls& c, std::size_t i)
+{
+    for (std::size_t j = 0; j < kPictures; ++j) {
+        if (c.img2[j].shown && c.img2[j].left == c.lbl2[i].left && c.img2[j].top + kLabelDrop == c.lbl2[i].top)
+            return static_cast<int>(j);
+    }
+    return -1;
+}
+
+// Runs the challenge, then drags every panel in play onto the slot above its
+// own name; swapping the first two makes a miss.
+void placeEveryPanel(TestGame& t, bool swapFirstTwo)
+{
+    cmndCharengeClick(t.game);
+    QVERIFY(t.state().dragEnabled);
+    std::vector<std::pair<int, int>> drops;  // panel, slot
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        if (!inPlay(t.state(), static_cast<int>(i)))
+            continue;
+        const int slot = slotAboveLabel(t.controls(), i);
+        QVERIFY(slot >= 0);
+        drops.emplace_back(static_cast<int>(i), slot);
+    }
+    if (swapFirstTwo)
+        std::swap(drops[0].second, drops[1].second);
+    for (const auto& [panel, slot] : drops) {
+        QVERIFY(img1MouseDown(t.game, panel));
+        dropOn(t.game, {Role::Img2, slot}, panel);
+    }
+    QVERIFY(t.controls().cmndKaito.enabled);
+}
+
+enum class Phase { Title, BeginnerBoard, Memorise, AllPlaced };
+
+// A board at the given level in the given phase; the title has no level.
+void reach(TestGame& t, Phase phase, int level)
+{
+    switch (phase) {
+    case Phase::Title:
+        t.ticks(3);
+        return;
+    case Phase::BeginnerBoard:
+        t.finishTitle();
+        return;
+    case Phase::Memorise:
+        startLevel(t, static_cast<Int16>(level));
+        t.ticks(2);
+        return;
+    case Phase::AllPlaced:
+        startLevel(t, static_cast<Int16>(level));
+        placeEveryPanel(t, false);
+        return;
+    }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Phase)
+
+class ClosingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closingBelowLevelTwoEndsWithoutAsking_data();
+    void closingBelowLevelTwoEndsWithoutAsking();
+    void closingAtLevelThreeActsOnTheAnswer_data();
+    void closingAtLevelThreeActsOnTheAnswer();
+    void aCancelledCloseAsksAgainNextTime();
+    void closingAfterAnAnswerCheckStoresTheNextBoardsLevel_data();
+    void closingAfterAnAnswerCheckStoresTheNextBoardsLevel();
+    void aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data();
+    void aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy();
+    void theSavePromptHoldsTheMemoriseCountdown_data();
+    void theSavePromptHoldsTheMemoriseCountdown();
+    void afterTheProgramEndedNoHandlerDoesAnything_data();
+    void afterTheProgramEndedNoHandlerDoesAnything();
+    void displayTextKeepsUtf8AndReplacesInvalidBytes_data();
+    void displayTextKeepsUtf8AndReplacesInvalidBytes();
+};
+
+void ClosingTest::closingBelowLevelTwoEndsWithoutAsking_data()
+{
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<int>("level");
+    QTest::newRow("during the title") << Phase::Title << 0;
+    QTest::newRow("at the beginner board") << Phase::BeginnerBoard << 1;
+    QTest::newRow("memorising at level 1") << Phase::Memorise << 1;
+    QTest::newRow("all placed at level 1") << Phase::AllPlaced << 1;
+}
+
+void ClosingTest::closingBelowLevelTwoEndsWithoutAsking()
+{
+    QFETCH(Phase, phase);
+    QFETCH(int, level);
+    TestGame t;
+    reach(t, phase, level);
+    QCOMPARE(t.state().level, level);
+    t.platform.saveAnswer = SaveAnswer::Yes;
+
+    QVERIFY(form1Unload(t.game));
+    QVERIFY(t.platform.prompts.empty());
+    QCOMPARE(t.platform.programEnds, 1);
+    QVERIFY(t.game.ended);
+    QVERIFY(t.progress.writes.empty());
+    QVERIFY(!t.progress.stored.has_value());
+    QVERIFY(!t.platform.timerRunning);
+}
+
+void ClosingTest::closingAtLevelThreeActsOnTheAnswer_data()
+{
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QList<int>>("writes");
+    QTest::addColumn<int>("storedAfter");
+    QTest::newRow("Yes stores the level") << SaveAnswer::Yes << true << QList<int>{3} << 3;
+    QTest::newRow("No leaves the file") << SaveAnswer::No << true << QList<int>{} << 2;
+    QTest::newRow("Cancel stays open") << SaveAnswer::Cancel << false << QList<int>{} << 2;
+}
+
+void ClosingTest::closingAtLevelThreeActsOnTheAnswer()
+{
+    QFETCH(SaveAnswer, answer);
+    QFETCH(bool, ends);
+    QFETCH(QList<int>, writes);
+    QFETCH(int, storedAfter);
+    TestGame t;
+    startLevel(t, 3);
+    t.ticks(5);
+    t.progress.stored = 2;
+    t.platform.saveAnswer = answer;
+    const QStringList before = describe(t.game);
+
+    QCOMPARE(form1Unload(t.game), ends);
+    QCOMPARE(texts(t.platform.prompts), QStringList{text(PromptSave)});
+    QCOMPARE(ints(t.progress.writes), writes);
+    QCOMPARE(*t.progress.stored, storedAfter);
+    QCOMPARE(t.platform.programEnds, ends ? 1 : 0);
+    QCOMPARE(t.game.ended, ends);
+    QVERIFY(t.platform.errors.empty());
+    if (ends)
+        return;
+
+    // Cancel: the game goes on exactly where it was.
+    QVERIFY(!t.state().closeAllowed);
+    QCOMPARE(t.state().level, 3);
+    QCOMPARE(describe(t.game), before);
+    QVERIFY(t.platform.timerRunning);
+}
+
+void ClosingTest::aCancelledCloseAsksAgainNextTime()
+{
+    TestGame t;
+    startLevel(t, 3);
+    t.platform.saveAnswer = SaveAnswer::Cancel;
+    QVERIFY(!form1Unload(t.game));
+    QVERIFY(!t.state().closeAllowed);
+
+    bool closeAllowedWhileAsking = false;
+    t.platform.whileBoxOpen = [&] { closeAllowedWhileAsking = t.state().closeAllowed; };
+    t.platform.saveAnswer = SaveAnswer::No;
+    QVERIFY(form1Unload(t.game));
+    QVERIFY(closeAllowedWhileAsking);
+    QCOMPARE(texts(t.platform.prompts), (QStringList{text(PromptSave), text(PromptSave)}));
+    QCOMPARE(t.platform.programEnds, 1);
+    QVERIFY(t.progress.writes.empty());
+}
+
+void ClosingTest::closingAfterAnAnswerCheckStoresTheNextBoardsLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("solved");
+    QTest::addColumn<bool>("prompted");
+    QTest::addColumn<QList<int>>("writes");
+    QTest::addColumn<int>("storedAfter");
+    QTest::newRow("level 1 cleared, before Start") << 1 << true << true << QList<int>{2} << 2;
+    QTest::newRow("level 3 cleared, before Start") << 3 << true << true << QList<int>{4} << 4;
+    QTest::newRow("level 2 missed") << 2 << false << true << QList<int>{2} << 2;
+    QTest::newRow("right after a game clear") << 4 << true << false << QList<int>{0} << 0;
+}
+
+void ClosingTest::closingAfterAnAnswerCheckStoresTheNextBoardsLevel()
+{
+    QFETCH(int, level);
+    QFETCH(bool, solved);
+    QFETCH(bool, prompted);
+    QFETCH(QList<int>, writes);
+    QFETCH(int, storedAfter);
+    TestGame t;
+    startLevel(t, static_cast<Int16>(level));
+    t.progress.stored = 4;
+    placeEveryPanel(t, !solved);
+    cmndKaitoClick(t.game);
+    QVERIFY(t.controls().cmndStart.enabled);
+
+    t.platform.saveAnswer = SaveAnswer::Yes;
+    QVERIFY(form1Unload(t.game));
+    QCOMPARE(texts(t.platform.prompts), prompted ? QStringList{text(PromptSave)} : QStringList{});
+    QCOMPARE(ints(t.progress.writes), writes);
+    QCOMPARE(*t.progress.stored, storedAfter);
+    QCOMPARE(t.platform.programEnds, 1);
+}
+
+void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("programDir");
+    QTest::addColumn<WriteError>("error");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QString>("shownPath");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a directory named record.dat")
+        << QByteArray("/ゲーム/") << WriteError::NotRegularFile << 0 << "/ゲーム/record.dat"
+        << "同じ名前のフォルダーか特殊なファイルがあり、書き込めません。";
+    QTest::newRow("a dangling link") << QByteArray("/game/") << WriteError::DanglingLink << 0 << "/game/record.dat"
+                                     << "リンク先のファイルが見つかりません。";
+    QTest::newRow("open refused") << QByteArray("/game/") << WriteError::OpenFailed << EACCES << "/game/record.dat"
+                                  << "書き込む権限がありません。";
+    QTest::newRow("disk full") << QByteArray("/game/") << WriteError::WriteFailed << ENOSPC << "/game/record.dat"
+                               << "ディスクの空きが足りません。";
+    QTest::newRow("open refused in a non-UTF-8 directory")
+        << QByteArray("/g\xE9m/") << WriteError::OpenFailed << EACCES << "/g\uFFFDm/record.dat"
+        << "書き込む権限がありません。";
+}
+
+void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy()
+{
+    QFETCH(QByteArray, programDir);
+    QFETCH(WriteError, error);
+    QFETCH(int, systemError);
+    QFETCH(QString, shownPath);
+    QFETCH(QString, reason);
+    TestGame t(programDir.toStdString());
+    startLevel(t, 3);
+    placeEveryPanel(t, false);
+    t.progress.failWith = WriteResult{error, systemError};
+    t.platform.saveAnswer = SaveAnswer::Yes;
+    const QStringList before = describe(t.game);
+
+    QVERIFY(!form1Unload(t.game));
+    QCOMPARE(t.platform.errors.size(), std::size_t{1});
+    const QString shown = text(t.platform.errors[0]);
+    QVERIFY2(shown.contains(shownPath), qPrintable(shown));
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    const QByteArray raw = QByteArray::fromStdString(t.platform.errors[0]);
+    QCOMPARE(QString::fromUtf8(raw).toUtf8(), raw);
+    QCOMPARE(t.platform.programEnds, 0);
+    QVERIFY(!t.game.ended);
+    QVERIFY(!t.state().closeAllowed);
+    QCOMPARE(describe(t.game), before);
+
+    // The player may give up on saving and still quit.
+    t.progress.failWith.reset();
+    t.platform.saveAnswer = SaveAnswer::No;
+    QVERIFY(form1Unload(t.game));
+    QCOMPARE(t.platform.programEnds, 1);
+    QCOMPARE(t.platform.prompts.size(), std::size_t{2});
+    QCOMPARE(t.platform.errors.size(), std::size_t{1});
+    QVERIFY(t.progress.writes.empty());
+}
+
+void ClosingTest::theSavePromptHoldsTheMemoriseCountdown_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("memoriseTicks");
+    QTest::addColumn<bool>("failingYes");
+    QTest::newRow("level 2, Cancel") << 2 << 20 << false;
+    QTest::newRow("level 3, Cancel") << 3 << 30 << false;
+    QTest::newRow("level 4, Cancel") << 4 << 45 << false;
+    QTest::newRow("level 3, Yes that cannot be written") << 3 << 30 << true;
+}
+
+void ClosingTest::theSavePromptHoldsTheMemoriseCountdown()
+{
+    QFETCH(int, level);
+    QFETCH(int, memoriseTicks);
+    QFETCH(bool, failingYes);
+    TestGame t;
+    startLevel(t, static_cast<Int16>(level));
+    constexpr int ticksBefore = 10;
+    t.ticks(ticksBefore);
+    if (failingYes) {
+        t.progress.failWith = WriteResult{WriteError::WriteFailed, ENOSPC};
+        t.platform.saveAnswer = SaveAnswer::Yes;
+    } else {
+        t.platform.saveAnswer = SaveAnswer::Cancel;
+    }
+
+    QList<int> tickCountsInBoxes;
+    bool challengeInBox = false;
+    t.platform.whileBoxOpen = [&] {
+        t.ticks(memoriseTicks + 5);
+        tickCountsInBoxes << t.state().tickCount;
+        challengeInBox = challengeInBox || t.state().dragEnabled;
+    };
+    QVERIFY(!form1Unload(t.game));
+
+    const QList<int> boxes(failingYes ? 2 : 1, ticksBefore);
+    QCOMPARE(tickCountsInBoxes, boxes);
+    QVERIFY(!challengeInBox);
+    QCOMPARE(QList<int>(t.platform.holdsDuringPrompts.begin(), t.platform.holdsDuringPrompts.end()),
+             QList<int>(boxes.size(), 1));
+    QCOMPARE(t.game.countdownHolds, 0);
+    QCOMPARE(t.state().tickCount, ticksBefore);
+
+    // After the box the countdown goes on from where it stood.
+    t.ticks(memoriseTicks - ticksBefore - 1);
+    QCOMPARE(t.state().tickCount, memoriseTicks - 1);
+    QVERIFY(!t.state().dragEnabled);
+    t.ticks(1);
+    QVERIFY(t.state().dragEnabled);
+    QCOMPARE(t.state().tickCount, 0);
+    QVERIFY(!t.platform.timerRunning);
+    QCOMPARE(text(t.controls().lblMsg.caption), text(MsgPlacePanels));
+}
+
+void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything_data()
+{
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::newRow("closed during the title") << Phase::Title << 0 << SaveAnswer::Cancel;
+    QTest::newRow("closed at the beginner board") << Phase::BeginnerBoard << 1 << SaveAnswer::Cancel;
+    QTest::newRow("saved while memorising at level 3") << Phase::Memorise << 3 << SaveAnswer::Yes;
+    QTest::newRow("not saved with all placed at level 2") << Phase::AllPlaced << 2 << SaveAnswer::No;
+}
+
+void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
+{
+    QFETCH(Phase, phase);
+    QFETCH(int, level);
+    QFETCH(SaveAnswer, answer);
+    TestGame t;
+    reach(t, phase, level);
+    t.platform.saveAnswer = answer;
+    QVERIFY(form1Unload(t.game));
+    QCOMPARE(t.platform.programEnds, 1);
+    const QStringList before = describe(t.game);
+    const std::size_t prompts = t.platform.prompts.size();
+    const QList<int> writes = ints(t.progress.writes);
+
+    t.ticks(60);
+    cmndStartClick(t.game);
+    cmndCharengeClick(t.game);
+    cmndKaitoClick(t.game);
+    for (int panel = 0; panel < kPictures; ++panel) {
+        QVERIFY(!img1MouseDown(t.game, panel));
+        img2DragDrop(t.game, (panel + 1) % kPictures, panel);
+        form1DragDrop(t.game, panel);
+    }
+    mnuHelpClick(t.game);
+    t.platform.saveAnswer = SaveAnswer::Yes;
+    form1Unload(t.game);
+
+    QCOMPARE(describe(t.game), before);
+    QCOMPARE(t.platform.prompts.size(), prompts);
+    QVERIFY(t.platform.helpShown.empty());
+    QCOMPARE(t.platform.programEnds, 1);
+    QCOMPARE(ints(t.progress.writes), writes);
+    QVERIFY(t.platform.errors.empty());
+}
+
+void ClosingTest::displayTextKeepsUtf8AndReplacesInvalidBytes_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("ASCII path") << QByteArray("/game/record.dat") << QByteArray("/game/record.dat");
+    QTest::newRow("Japanese path") << QByteArray("/ゲーム/ルキモ/record.dat") << QByteArray("/ゲーム/ルキモ/record.dat");
+    QTest::newRow("four-byte character") << QByteArray("/\xF0\x9F\x90\xA7/") << QByteArray("/\xF0\x9F\x90\xA7/");
+    QTest::newRow("Latin-1 letter") << QByteArray("/g\xE9m/") << QByteArray("/g\uFFFDm/");
+    QTest::newRow("byte FF") << QByteArray("\xFF") << QByteArray("\uFFFD");
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << QByteArray("a\uFFFDz");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("\uFFFD\uFFFD");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << QByteArray("\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("lead byte at the end") << QByteArray("/\xE3") << QByteArray("/\uFFFD");
+}
+
+void ClosingTest::displayTextKeepsUtf8AndReplacesInvalidBytes()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, shown);
+    const std::string out = displayText(input.toStdString());
+    QCOMPARE(QByteArray::fromStdString(out).toHex(' '), shown.toHex(' '));
+}
+
+QTEST_APPLESS_MAIN(ClosingTest)
+#include "closing_test.moc"

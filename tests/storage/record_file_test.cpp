@@ -1,0 +1,573 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <cstddef>
+#include <future>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "core/record_path.h"
+#include "storage/record_file.h"
+
+using namespace rukimo;
+
+namespace rukimo {
+
+// Readable names in failed comparisons.
+char* toString(WriteError error)
+{
+    switch (error) {
+    case WriteError::None: return qstrdup("None");
+    case WriteError::NotRegularFile: return qstrdup("NotRegularFile");
+    case WriteError::DanglingLink: return qstrdup("DanglingLink");
+    case WriteError::OpenFailed: return qstrdup("OpenFailed");
+    case WriteError::WriteFailed: return qstrdup("WriteFailed");
+    }
+    return qstrdup("unknown WriteError");
+}
+
+}  // namespace rukimo
+
+namespace {
+
+// What stands at record.dat in the refusal cases.
+enum class Entry { Directory, Fifo, Socket, DanglingLink, LinkToDirectory, LinkToFifo, LinkToDevFull, LinkLoop };
+
+const char* const runningAsRoot = "running as root: permission bits do not stop access";
+
+// Native bytes of a temporary directory, ending in '/'.
+std::string directoryBytes(const QTemporaryDir& dir)
+{
+    return QFile::encodeName(dir.path()).toStdString() + '/';
+}
+
+// The whole content of a file, read without Qt so that any name bytes work.
+QByteArray fileBytes(const std::string& path)
+{
+    QByteArray content;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return content;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, n);
+    ::close(fd);
+    return content;
+}
+
+bool putBytes(const std::string& path, const QByteArray& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), static_cast<std::size_t>(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool entryExists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+QStringList namesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+}
+
+qsizetype openDescriptorCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// Runs call on a thread of its own and gives its result if it came back
+// within two seconds. Otherwise a FIFO at path gets a reader, a writer and
+// two bytes, so that a blocked open, read or write returns and the test
+// fails instead of hanging.
+template <typename Call>
+auto promptly(Call call, const std::string& path) -> std::optional<decltype(call())>
+{
+    auto future = std::async(std::launch::async, call);
+    if (future.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
+        return future.get();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t unblocked = ::write(fd, "\0\0", 2);
+    }
+    future.wait();
+    if (fd >= 0)
+        ::close(fd);
+    return std::nullopt;
+}
+
+// Holds a listening socket open for the length of a test.
+class BoundSocket {
+public:
+    BoundSocket() = default;
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    ~BoundSocket()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool bindTo(const std::string& path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        path.copy(address.sun_path, path.size());
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+private:
+    int fd_ = -1;
+};
+
+// A folder made by its native bytes. QTemporaryDir goes by QString names and
+// cannot remove one that is not UTF-8, so the folder removes itself and the
+// record inside.
+class NativeFolder {
+public:
+    explicit NativeFolder(std::string path) : path_(std::move(path)) { made_ = ::mkdir(path_.c_str(), 0755) == 0; }
+    NativeFolder(const NativeFolder&) = delete;
+    NativeFolder& operator=(const NativeFolder&) = delete;
+    ~NativeFolder()
+    {
+        ::unlink(recordPath(path_).c_str());
+        ::rmdir(path_.c_str());
+    }
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// Caps the size any file of this process may grow to, so that writing past
+// the cap fails with EFBIG (for root too) instead of raising SIGXFSZ.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        capped_ = ::getrlimit(RLIMIT_FSIZE, &previous_) == 0;
+        rlimit cap = previous_;
+        cap.rlim_cur = bytes;
+        capped_ = capped_ && ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+    ~FileSizeCap()
+    {
+        if (capped_)
+            ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    bool capped() const { return capped_; }
+private:
+    rlimit previous_ {};
+    bool capped_ = false;
+    void (*previousSignal_)(int) = nullptr;
+};
+
+bool makeEntry(Entry entry, const std::string& dir, BoundSocket& socket)
+{
+    const std::string path = recordPath(dir);
+    switch (entry) {
+    case Entry::Directory: return ::mkdir(path.c_str(), 0755) == 0;
+    case Entry::Fifo: return ::mkfifo(path.c_str(), 0644) == 0;
+    case Entry::Socket: return socket.bindTo(path);
+    case Entry::DanglingLink: return ::symlink("missing.dat", path.c_str()) == 0;
+    case Entry::LinkToDirectory:
+        return ::mkdir((dir + "folder").c_str(), 0755) == 0 && ::symlink("folder", path.c_str()) == 0;
+    case Entry::LinkToFifo: return ::mkfifo((dir + "pipe").c_str(), 0644) == 0 && ::symlink("pipe", path.c_str()) == 0;
+    case Entry::LinkToDevFull: return ::symlink("/dev/full", path.c_str()) == 0;
+    case Entry::LinkLoop: return ::symlink("record.dat", path.c_str()) == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(rukimo::WriteError)
+Q_DECLARE_METATYPE(Entry)
+
+class RecordFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void missingFileIsNoProgressAndStaysMissing();
+    void readsLittleEndianValue_data();
+    void readsLittleEndianValue();
+    void shorterThanTwoBytesIsNoProgress_data();
+    void shorterThanTwoBytesIsNoProgress();
+    void createsFileOfExactlyTwoBytes_data();
+    void createsFileOfExactlyTwoBytes();
+    void overwritesOnlyTheFirstTwoBytesInPlace_data();
+    void overwritesOnlyTheFirstTwoBytesInPlace();
+    void refusesWhatIsNotARegularFileWithoutBlocking_data();
+    void refusesWhatIsNotARegularFileWithoutBlocking();
+    void followsSymlinkToRegularFile();
+    void failedWriteIsNeverSuccess_data();
+    void failedWriteIsNeverSuccess();
+    void permissionBitsDecideAccess_data();
+    void permissionBitsDecideAccess();
+    void creationFailureInReadOnlyDirectoryIsReported();
+    void directoryNamesAreNativeBytes_data();
+    void directoryNamesAreNativeBytes();
+    void pathWithNulByteIsRefused();
+
+private:
+    RecordFile record_;
+    qsizetype descriptorsBefore_ = 0;
+};
+
+// Every call opens and closes its own descriptor, whatever the outcome.
+void RecordFileTest::init()
+{
+    descriptorsBefore_ = openDescriptorCount();
+}
+
+void RecordFileTest::cleanup()
+{
+    QCOMPARE(openDescriptorCount(), descriptorsBefore_);
+}
+
+void RecordFileTest::missingFileIsNoProgressAndStaysMissing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ReadResult result = record_.read(recordPath(directoryBytes(dir)));
+    QVERIFY(!result.exists);
+    QVERIFY(namesIn(dir).isEmpty());
+}
+
+void RecordFileTest::readsLittleEndianValue_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("value");
+    QTest::newRow("04 00, later bytes ignored") << QByteArray::fromHex("0400aabbcc") << 4;
+    QTest::newRow("FF FF") << QByteArray::fromHex("ffff") << -1;
+    QTest::newRow("00 01") << QByteArray::fromHex("0001") << 256;
+    QTest::newRow("01 00") << QByteArray::fromHex("0100") << 1;
+    QTest::newRow("lowest, 00 80") << QByteArray::fromHex("0080") << -32768;
+    QTest::newRow("highest, FF 7F") << QByteArray::fromHex("ff7f") << 32767;
+}
+
+void RecordFileTest::readsLittleEndianValue()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, value);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    QVERIFY(putBytes(path, content));
+    const ReadResult result = record_.read(path);
+    QVERIFY(result.exists);
+    QCOMPARE(int(result.value), value);
+    QCOMPARE(fileBytes(path), content);
+}
+
+void RecordFileTest::shorterThanTwoBytesIsNoProgress_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one byte") << QByteArray::fromHex("07");
+}
+
+void RecordFileTest::shorterThanTwoBytesIsNoProgress()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    QVERIFY(putBytes(path, content));
+    QVERIFY(!record_.read(path).exists);
+    QCOMPARE(fileBytes(path), content);
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("record.dat"))).size(), content.size());
+}
+
+void RecordFileTest::createsFileOfExactlyTwoBytes_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("3") << 3 << QByteArray::fromHex("0300") << 022 << 0644;
+    QTest::newRow("-1") << -1 << QByteArray::fromHex("ffff") << 022 << 0644;
+    QTest::newRow("256") << 256 << QByteArray::fromHex("0001") << 022 << 0644;
+    QTest::newRow("-32768") << -32768 << QByteArray::fromHex("0080") << 022 << 0644;
+    QTest::newRow("umask 077 narrows the mode") << 5 << QByteArray::fromHex("0500") << 077 << 0600;
+}
+
+void RecordFileTest::createsFileOfExactlyTwoBytes()
+{
+    QFETCH(int, value);
+    QFETCH(QByteArray, content);
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    const mode_t previousMask = ::umask(static_cast<mode_t>(mask));
+    const WriteResult written = record_.write(path, static_cast<std::int16_t>(value));
+    ::umask(previousMask);
+    QCOMPARE(written.error, WriteError::None);
+    QCOMPARE(fileBytes(path), content);
+    struct stat status {};
+    QCOMPARE(::lstat(path.c_str(), &status), 0);
+    QVERIFY(S_ISREG(status.st_mode));
+    QCOMPARE(int(status.st_mode & 07777), mode);
+    const ReadResult result = record_.read(path);
+    QVERIFY(result.exists);
+    QCOMPARE(int(result.value), value);
+}
+
+void RecordFileTest::overwritesOnlyTheFirstTwoBytesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("later bytes kept") << QByteArray::fromHex("0400aabbcc") << 2 << QByteArray::fromHex("0200aabbcc");
+    QTest::newRow("two bytes") << QByteArray::fromHex("ffff") << 1 << QByteArray::fromHex("0100");
+    QTest::newRow("empty file grows to two") << QByteArray() << 5 << QByteArray::fromHex("0500");
+    QTest::newRow("one byte grows to two") << QByteArray::fromHex("07") << 256 << QByteArray::fromHex("0001");
+}
+
+void RecordFileTest::overwritesOnlyTheFirstTwoBytesInPlace()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, value);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    QVERIFY(putBytes(path, before));
+    struct stat original {};
+    QCOMPARE(::lstat(path.c_str(), &original), 0);
+    QCOMPARE(record_.write(path, static_cast<std::int16_t>(value)).error, WriteError::None);
+    QCOMPARE(fileBytes(path), after);
+    struct stat updated {};
+    QCOMPARE(::lstat(path.c_str(), &updated), 0);
+    QCOMPARE(updated.st_ino, original.st_ino);
+    QCOMPARE(updated.st_mode, original.st_mode);
+}
+
+void RecordFileTest::refusesWhatIsNotARegularFileWithoutBlocking_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<WriteError>("refusal");
+    QTest::newRow("directory") << Entry::Directory << WriteError::NotRegularFile;
+    QTest::newRow("FIFO") << Entry::Fifo << WriteError::NotRegularFile;
+    QTest::newRow("socket") << Entry::Socket << WriteError::NotRegularFile;
+    QTest::newRow("dangling symlink") << Entry::DanglingLink << WriteError::DanglingLink;
+    QTest::newRow("symlink to a directory") << Entry::LinkToDirectory << WriteError::NotRegularFile;
+    QTest::newRow("symlink to a FIFO") << Entry::LinkToFifo << WriteError::NotRegularFile;
+    QTest::newRow("symlink to /dev/full") << Entry::LinkToDevFull << WriteError::NotRegularFile;
+    QTest::newRow("symlink to itself") << Entry::LinkLoop << WriteError::OpenFailed;
+}
+
+void RecordFileTest::refusesWhatIsNotARegularFileWithoutBlocking()
+{
+    QFETCH(Entry, entry);
+    QFETCH(WriteError, refusal);
+    struct stat device {};
+    if (entry == Entry::LinkToDevFull && (::stat("/dev/full", &device) != 0 || !S_ISCHR(device.st_mode)))
+        QSKIP("/dev/full is not a character device here");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    const std::string path = recordPath(folder);
+    BoundSocket socket;
+    if (!makeEntry(entry, folder, socket))
+        QSKIP("this kind of entry cannot be made here");
+    struct stat original {};
+    QCOMPARE(::lstat(path.c_str(), &original), 0);
+    const QStringList names = namesIn(dir);
+
+    const auto read = promptly([&] { return record_.read(path); }, path);
+    QVERIFY2(read.has_value(), "read did not return within 2 s");
+    QVERIFY(!read->exists);
+
+    const auto written = promptly([&] { return record_.write(path, 3); }, path);
+    QVERIFY2(written.has_value(), "write did not return within 2 s");
+    QVERIFY(!written->ok());
+    QCOMPARE(written->error, refusal);
+
+    struct stat now {};
+    QCOMPARE(::lstat(path.c_str(), &now), 0);
+    QCOMPARE(now.st_mode, original.st_mode);
+    QCOMPARE(now.st_ino, original.st_ino);
+    QCOMPARE(namesIn(dir), names);
+    if (entry == Entry::Directory)
+        QVERIFY(QDir(dir.filePath(QStringLiteral("record.dat"))).isEmpty());
+}
+
+void RecordFileTest::followsSymlinkToRegularFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    const std::string path = recordPath(folder);
+    QVERIFY(putBytes(folder + "real.dat", QByteArray::fromHex("0900ee")));
+    QCOMPARE(::symlink("real.dat", path.c_str()), 0);
+
+    const ReadResult result = record_.read(path);
+    QVERIFY(result.exists);
+    QCOMPARE(int(result.value), 9);
+
+    QCOMPARE(record_.write(path, 7).error, WriteError::None);
+    QCOMPARE(fileBytes(folder + "real.dat"), QByteArray::fromHex("0700ee"));
+    struct stat link {};
+    QCOMPARE(::lstat(path.c_str(), &link), 0);
+    QVERIFY(S_ISLNK(link.st_mode));
+}
+
+void RecordFileTest::failedWriteIsNeverSuccess_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("new file") << false;
+    QTest::newRow("existing empty file") << true;
+}
+
+// With files capped at 1 byte the first byte goes in and the second fails.
+void RecordFileTest::failedWriteIsNeverSuccess()
+{
+    QFETCH(bool, fileExists);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    if (fileExists)
+        QVERIFY(putBytes(path, {}));
+    WriteResult written;
+    {
+        const FileSizeCap cap(1);
+        QVERIFY(cap.capped());
+        written = record_.write(path, 0x0102);
+    }
+    QVERIFY(!written.ok());
+    QCOMPARE(written.error, WriteError::WriteFailed);
+    QCOMPARE(written.systemError, EFBIG);
+    QVERIFY(!record_.read(path).exists);
+}
+
+void RecordFileTest::permissionBitsDecideAccess_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<WriteError>("writeError");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray stored = QByteArray::fromHex("0400aa");
+    QTest::newRow("no permission, 0000") << 0000 << false << WriteError::OpenFailed << EACCES << stored;
+    QTest::newRow("read-only, 0444") << 0444 << true << WriteError::OpenFailed << EACCES << stored;
+    QTest::newRow("write-only, 0200") << 0200 << false << WriteError::None << 0 << QByteArray::fromHex("0200aa");
+}
+
+void RecordFileTest::permissionBitsDecideAccess()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, readable);
+    QFETCH(WriteError, writeError);
+    QFETCH(int, systemError);
+    QFETCH(QByteArray, after);
+    if (::geteuid() == 0)
+        QSKIP(runningAsRoot);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    QVERIFY(putBytes(path, QByteArray::fromHex("0400aa")));
+    QCOMPARE(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+
+    const ReadResult result = record_.read(path);
+    QCOMPARE(result.exists, readable);
+    if (readable)
+        QCOMPARE(int(result.value), 4);
+
+    const WriteResult written = record_.write(path, 2);
+    QCOMPARE(written.error, writeError);
+    QCOMPARE(written.systemError, systemError);
+
+    QCOMPARE(::chmod(path.c_str(), 0644), 0);
+    QCOMPARE(fileBytes(path), after);
+}
+
+void RecordFileTest::creationFailureInReadOnlyDirectoryIsReported()
+{
+    if (::geteuid() == 0)
+        QSKIP(runningAsRoot);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    QCOMPARE(::chmod(folder.c_str(), 0555), 0);
+    const WriteResult written = record_.write(recordPath(folder), 3);
+    QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+    QCOMPARE(written.error, WriteError::OpenFailed);
+    QCOMPARE(written.systemError, EACCES);
+    QVERIFY(!entryExists(recordPath(folder)));
+}
+
+void RecordFileTest::directoryNamesAreNativeBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("Japanese") << QByteArray("進行データ");
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\x80 save");
+}
+
+void RecordFileTest::directoryNamesAreNativeBytes()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const NativeFolder folder(directoryBytes(dir) + name.toStdString() + '/');
+    QVERIFY(folder.made());
+    const std::string path = recordPath(folder.path());
+
+    QVERIFY(!record_.read(path).exists);
+    QCOMPARE(record_.write(path, 5).error, WriteError::None);
+    QCOMPARE(fileBytes(path), QByteArray::fromHex("0500"));
+    const ReadResult result = record_.read(path);
+    QVERIFY(result.exists);
+    QCOMPARE(int(result.value), 5);
+}
+
+// The bytes after a NUL would be cut off by the system, which would then see
+// another name; such a path names no file of ours.
+void RecordFileTest::pathWithNulByteIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    QVERIFY(putBytes(recordPath(folder), QByteArray::fromHex("0400")));
+    const std::string path = recordPath(folder) + std::string(1, '\0') + ".old";
+
+    QVERIFY(!record_.read(path).exists);
+    const WriteResult written = record_.write(path, 2);
+    QCOMPARE(written.error, WriteError::OpenFailed);
+    QCOMPARE(written.systemError, EINVAL);
+    QCOMPARE(fileBytes(recordPath(folder)), QByteArray::fromHex("0400"));
+}
+
+QTEST_GUILESS_MAIN(RecordFileTest)
+#include "record_file_test.moc"

@@ -1,0 +1,223 @@
+#include <QPushButton>
+#include <QTest>
+
+#include "core/layout.h"
+#include "core/messages.h"
+#include "support/fake_platform.h"
+#include "support/player.h"
+#include "support/temp_program_dir.h"
+#include "window/application_setup.h"
+#include "window/board_view.h"
+#include "window/game_window.h"
+
+using namespace rukimo;
+using namespace rukimo::testing;
+
+namespace {
+
+QRect rectOf(const Control& c)
+{
+    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
+}
+
+// The share of a rectangle's pixels that differ from the background.
+double coveredShare(const QImage& image, const QRect& r)
+{
+    int differing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            differing += image.pixelColor(x, y) != QColor(192, 192, 255);
+    return static_cast<double>(differing) / (r.width() * r.height());
+}
+
+// A level-1 board in the drag phase, in a window of its own.
+struct DragFixture {
+    TempProgramDir dir;
+    SeededRandom random{11};
+    GameWindow window{dir.bytes(), random};
+    Player player{window};
+    std::vector<int> panels;  // the pictures in play; their slots are in play too
+
+    DragFixture()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        player.tick(7);
+        player.press(Role::CmndStart);
+        player.memorise();
+        player.press(Role::CmndCharenge);
+        for (int i = 0; i < kPictures; ++i)
+            if (controls().img1[static_cast<std::size_t>(i)].shown)
+                panels.push_back(i);
+    }
+    Controls& controls() { return window.game().form.controls; }
+    Form1State& state() { return window.game().form.state; }
+    const Control& panel(int i) { return controls().img1[static_cast<std::size_t>(i)]; }
+    const Control& slot(int k) { return controls().img2[static_cast<std::size_t>(k)]; }
+    bool atHome(int i)
+    {
+        const auto home = static_cast<std::size_t>(state().shuffledCell[static_cast<std::size_t>(i)]);
+        return panel(i).left == state().homeX[home] && panel(i).top == state().homeY[home];
+    }
+    bool onSlot(int i, int k) { return panel(i).left == slot(k).left && panel(i).top == slot(k).top; }
+    QImage grab() { return window.board()->grab().toImage(); }
+};
+
+}  // namespace
+
+class DragWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void anyMouseButtonCarriesAPanelOntoAnEmptySlot_data();
+    void anyMouseButtonCarriesAPanelOntoAnEmptySlot();
+    void aDropAnywhereElseSendsThePanelHome_data();
+    void aDropAnywhereElseSendsThePanelHome();
+    void anOutlineFollowsThePointerWhileThePanelStays();
+    void aDoubleClickPressStartsADragToo();
+    void answerPressedByTheKeyboardMidDragKeepsTheVerdict();
+    void aClosedWindowMidDragSendsThePanelHomeFirst();
+    void losingTheWindowMidDragSendsThePanelHome();
+};
+
+void DragWindowTest::initTestCase()
+{
+    prepareApplication(*qApp);
+}
+
+void DragWindowTest::anyMouseButtonCarriesAPanelOntoAnEmptySlot_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void DragWindowTest::anyMouseButtonCarriesAPanelOntoAnEmptySlot()
+{
+    QFETCH(Qt::MouseButton, button);
+    DragFixture f;
+    const int panel = f.panels.front();
+    const int slot = f.panels.back();
+    QVERIFY(coveredShare(f.grab(), rectOf(f.slot(slot)).adjusted(1, 1, -1, -1)) < 0.01);
+    f.player.drag(panel, f.player.centreOfSlot(slot), button);
+    QVERIFY(f.onSlot(panel, slot));
+    QCOMPARE(f.state().placedCount, 1);
+    QVERIFY(coveredShare(f.grab(), rectOf(f.slot(slot)).adjusted(1, 1, -1, -1)) > 0.3);
+}
+
+void DragWindowTest::aDropAnywhereElseSendsThePanelHome_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("the background") << QPoint(250, 420);
+    QTest::newRow("a slot label") << QPoint(388, 140);
+    QTest::newRow("the message label") << QPoint(100, 20);
+    QTest::newRow("a disabled button") << QPoint(300, 200);
+    QTest::newRow("below the window") << QPoint(300, 600);
+    QTest::newRow("left of the window") << QPoint(-40, 100);
+    QTest::newRow("over the menu bar") << QPoint(40, -8);
+}
+
+void DragWindowTest::aDropAnywhereElseSendsThePanelHome()
+{
+    QFETCH(QPoint, release);
+    DragFixture f;
+    const int first = f.panels[0];
+    const int second = f.panels[1];
+    f.player.drag(first, f.player.centreOfSlot(first));
+    f.player.drag(second, f.player.centreOfSlot(second));
+    QCOMPARE(f.state().placedCount, 2);
+    f.player.drag(first, release);
+    QVERIFY(f.atHome(first));
+    QCOMPARE(f.state().placedCount, 1);
+    QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));
+    QVERIFY(!f.window.board()->dragging());
+}
+
+void DragWindowTest::anOutlineFollowsThePointerWhileThePanelStays()
+{
+    DragFixture f;
+    const int panel = f.panels.front();
+    const QRect home = rectOf(f.panel(panel));
+    const QImage before = f.grab();
+    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, home.center());
+    QTest::mouseMove(f.window.board(), home.center() + QPoint(100, 250));
+    QVERIFY(f.window.board()->dragging());
+    const QRect outline = f.window.board()->outline();
+    QCOMPARE(outline.size(), QSize(73, 57));
+    QCOMPARE(outline.topLeft(), home.topLeft() + QPoint(100, 250));
+    const QImage during = f.grab();
+    QCOMPARE(during.copy(home), before.copy(home));
+    QCOMPARE(during.pixelColor(outline.topLeft()), QColor(Qt::black));
+    QTest::mouseRelease(f.window.board(), Qt::LeftButton, {}, home.center() + QPoint(100, 250));
+    QVERIFY(!f.window.board()->dragging());
+    QCOMPARE(f.grab().pixelColor(outline.topLeft()), QColor(192, 192, 255));
+}
+
+void DragWindowTest::aDoubleClickPressStartsADragToo()
+{
+    DragFixture f;
+    const int panel = f.panels.front();
+    const QPoint at = rectOf(f.panel(panel)).center();
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, f.window.board()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.window.board(), &doubleClick);
+    QVERIFY(f.window.board()->dragging());
+    QTest::mouseRelease(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
+    QVERIFY(f.onSlot(panel, panel));
+}
+
+void DragWindowTest::answerPressedByTheKeyboardMidDragKeepsTheVerdict()
+{
+    DragFixture f;
+    f.player.placeAll();
+    QPushButton* kaito = f.window.button(Role::CmndKaito);
+    QVERIFY(kaito->isEnabled());
+    const int panel = f.panels.front();
+    const QRect lying = rectOf(f.panel(panel));
+    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, lying.center());
+    kaito->setFocus();
+    QTest::keyClick(kaito, Qt::Key_Space);
+    const std::string verdict = f.controls().lblMsg.caption;
+    QVERIFY(verdict != std::string(MsgAllPlaced));
+    QTest::mouseRelease(f.window.board(), Qt::LeftButton, {}, QPoint(250, 420));
+    QCOMPARE(f.controls().lblMsg.caption, verdict);
+    QCOMPARE(rectOf(f.panel(panel)), lying);
+    QCOMPARE(f.state().placedCount, 3);
+    QVERIFY(f.window.button(Role::CmndStart)->isEnabled());
+}
+
+void DragWindowTest::aClosedWindowMidDragSendsThePanelHomeFirst()
+{
+    DragFixture f;
+    const int panel = f.panels.front();
+    f.player.drag(panel, f.player.centreOfSlot(panel));
+    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
+    QVERIFY(f.window.board()->dragging());
+    f.window.close();  // level 1: no prompt, the program ends
+    QVERIFY(!f.window.board()->dragging());
+    QVERIFY(f.atHome(panel));
+    QCOMPARE(f.state().placedCount, 0);
+}
+
+void DragWindowTest::losingTheWindowMidDragSendsThePanelHome()
+{
+    DragFixture f;
+    const int panel = f.panels.front();
+    f.player.drag(panel, f.player.centreOfSlot(panel));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
+    QVERIFY(f.window.board()->dragging());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!f.window.board()->dragging());
+    QVERIFY(f.atHome(panel));
+    QCOMPARE(f.state().placedCount, 0);
+    QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));
+}
+
+QTEST_MAIN(DragWindowTest)
+#include "drag_window_test.moc"

@@ -1,0 +1,299 @@
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/layout.h"
+#include "support/box_answerer.h"
+#include "support/fake_platform.h"
+#include "support/temp_program_dir.h"
+#include "window/application_setup.h"
+#include "window/board_view.h"
+#include "window/fonts.h"
+#include "window/game_window.h"
+
+using namespace rukimo;
+using namespace rukimo::testing;
+
+namespace {
+
+QColor colourOf(Rgb c)
+{
+    return {c.r, c.g, c.b};
+}
+
+// The share of a rectangle's pixels that differ from the background.
+double coveredShare(const QImage& image, const QRect& r)
+{
+    int differing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            differing += image.pixelColor(x, y) != colourOf(kBackground);
+    return static_cast<double>(differing) / (r.width() * r.height());
+}
+
+int pixelsNear(const QImage& image, const QRect& r, const QColor& colour)
+{
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            count += std::abs(p.red() - colour.red()) < 40 && std::abs(p.green() - colour.green()) < 40 &&
+                     std::abs(p.blue() - colour.blue()) < 40;
+        }
+    return count;
+}
+
+// A window in a program directory of its own, shown on the offscreen screen.
+struct Fixture {
+    TempProgramDir dir;
+    SeededRandom random{7};
+    GameWindow window{dir.bytes(), random};
+
+    Fixture()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            window.deliverTick();
+    }
+    QImage grab() { return window.board()->grab().toImage(); }
+    Controls& controls() { return window.game().form.controls; }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void theClientAreaIs631By456BelowAOneItemMenuBar();
+    void theTimerTicksEverySecondFromTheStart();
+    void theBeginnerBoardShowsItsColours_data();
+    void theBeginnerBoardShowsItsColours();
+    void pictureFramesHaveABorderAndAStretchedPicture();
+    void titleLinesAppearAtTheirPlacesAndGoAtTheTitleEnd();
+    void buttonsTakeFocusInOrderAndEnterPressesThem();
+    void resizingMovesNothing();
+    void aStoredLevelIsOfferedInAJapaneseBox();
+    void theResumeOfferTakesYesOrElseNo_data();
+    void theResumeOfferTakesYesOrElseNo();
+    void controlsAskForTheGameFontAndGetAJapaneseFace();
+    void labelsWrapWithinTheirWidthAndAreCutAtTheirHeight();
+};
+
+void WindowTest::initTestCase()
+{
+    prepareApplication(*qApp);
+}
+
+void WindowTest::theClientAreaIs631By456BelowAOneItemMenuBar()
+{
+    Fixture f;
+    QCOMPARE(f.window.board()->size(), QSize(631, 456));
+    const QList<QAction*> items = f.window.menuBar()->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.front()->text(), QStringLiteral("ヘルプ"));
+    QVERIFY(items.front()->menu() == nullptr);
+    QVERIFY(!f.window.menuBar()->isNativeMenuBar());
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("ルキモ"));
+    QVERIFY(!(f.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void WindowTest::theTimerTicksEverySecondFromTheStart()
+{
+    Fixture f;
+    QCOMPARE(f.window.timer().interval(), 1000);
+    QVERIFY(f.window.timer().isActive());
+    QVERIFY(!f.window.timer().isSingleShot());
+    f.ticks(7);
+    QVERIFY(!f.window.timer().isActive());
+}
+
+void WindowTest::theBeginnerBoardShowsItsColours_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("background") << QPoint(300, 420) << QColor(192, 192, 255);
+    QTest::newRow("slot label 0") << QPoint(356, 156) << QColor(128, 255, 128);
+    QTest::newRow("slot label 2") << QPoint(612, 158) << QColor(128, 255, 128);
+    QTest::newRow("panel label 1") << QPoint(108, 156) << QColor(255, 255, 128);
+    QTest::newRow("level label") << QPoint(277, 83) << QColor(255, 128, 255);
+    QTest::newRow("Start's face") << QPoint(283, 139) << QColor(255, 0, 0);
+    QTest::newRow("Challenge's face") << QPoint(283, 187) << QColor(255, 0, 0);
+    QTest::newRow("Answer's face") << QPoint(283, 235) << QColor(128, 128, 255);
+    QTest::newRow("an empty slot's inside") << QPoint(380, 100) << QColor(192, 192, 255);
+}
+
+void WindowTest::theBeginnerBoardShowsItsColours()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QColor, colour);
+    Fixture f;
+    f.ticks(7);
+    QCOMPARE(f.grab().pixelColor(point), colour);
+}
+
+void WindowTest::pictureFramesHaveABorderAndAStretchedPicture()
+{
+    Fixture f;
+    f.ticks(7);
+    const QImage image = f.grab();
+    const Control& panel = f.controls().img1[2];
+    const QRect frame(static_cast<int>(panel.left), static_cast<int>(panel.top), panel.width, panel.height);
+    for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+        QCOMPARE(image.pixelColor(corner), QColor(Qt::black));
+    // The sandwich canvas is stretched to the whole frame: it covers most of it.
+    QVERIFY(coveredShare(image, frame.adjusted(1, 1, -1, -1)) > 0.5);
+    const Control& slot = f.controls().img2[0];
+    QCOMPARE(image.pixelColor(static_cast<int>(slot.left), static_cast<int>(slot.top)), QColor(Qt::black));
+}
+
+void WindowTest::titleLinesAppearAtTheirPlacesAndGoAtTheTitleEnd()
+{
+    struct Line {
+        QRect area;
+        QColor colour;
+    };
+    const QList<Line> lines{{{150, 75, 300, 50}, QColor(255, 255, 0)},
+                            {{150, 125, 300, 50}, QColor(0, 255, 0)},
+                            {{150, 175, 200, 50}, QColor(0, 255, 255)},
+                            {{150, 225, 300, 50}, QColor(0, 0, 255)}};
+    Fixture f;
+    for (int tick = 1; tick <= 4; ++tick) {
+        f.ticks(1);
+        const QImage image = f.grab();
+        for (int line = 0; line < 4; ++line) {
+            const int found = pixelsNear(image, lines[line].area, lines[line].colour);
+            if (line < tick)
+                QVERIFY2(found > 100, qPrintable(QStringLiteral("tick %1 line %2").arg(tick).arg(line)));
+            else
+                QCOMPARE(found, 0);
+        }
+        // Nothing is drawn above the first line's top-left corner.
+        QCOMPARE(pixelsNear(image, QRect(150, 60, 300, 14), lines[0].colour), 0);
+    }
+    QVERIFY(coveredShare(f.grab(), QRect(344, 352, 170, 33)) > 0.5);
+    f.ticks(3);
+    const QImage after = f.grab();
+    for (const Line& line : lines)
+        QCOMPARE(pixelsNear(after, line.area, line.colour), 0);
+}
+
+void WindowTest::buttonsTakeFocusInOrderAndEnterPressesThem()
+{
+    Fixture f;
+    f.ticks(7);
+    QPushButton* start = f.window.button(Role::CmndStart);
+    QPushButton* kaito = f.window.button(Role::CmndKaito);
+    QPushButton* charenge = f.window.button(Role::CmndCharenge);
+    QCOMPARE(start->nextInFocusChain(), kaito);
+    QCOMPARE(kaito->nextInFocusChain(), charenge);
+
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    QVERIFY(f.controls().cmndCharenge.enabled);
+    QVERIFY(charenge->isEnabled());
+    QVERIFY(!start->isEnabled());
+    charenge->setFocus();
+    QTest::keyClick(charenge, Qt::Key_Space);
+    QVERIFY(f.window.game().form.state.dragEnabled);
+    QVERIFY(!charenge->isEnabled());
+}
+
+void WindowTest::resizingMovesNothing()
+{
+    Fixture f;
+    f.ticks(7);
+    const Form before = f.window.game().form;
+    f.window.resize(300, 200);
+    QTest::qWait(20);
+    f.window.resize(900, 700);
+    QTest::qWait(20);
+    for (std::size_t i = 0; i < kPictures; ++i)
+        QCOMPARE(f.controls().img1[i].left, before.controls.img1[i].left);
+    QCOMPARE(f.window.button(Role::CmndStart)->pos(), QPoint(280, 136));
+}
+
+void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
+{
+    TempProgramDir dir;
+    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
+    SeededRandom random(3);
+    GameWindow window(dir.bytes(), random);
+    window.show();
+    BoxAnswerer answerer({QMessageBox::Yes});
+    for (int i = 0; i < 7; ++i)
+        window.deliverTick();
+    QCOMPARE(answerer.seen().size(), 1u);
+    const SeenBox& seen = answerer.seen().front();
+    QCOMPARE(seen.title, QStringLiteral("ルキモ"));
+    QCOMPARE(seen.text, QStringLiteral("前回の続きからゲームを始めますか？"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons.size(), 2);
+    QVERIFY(seen.buttons.contains(QStringLiteral("はい")));
+    QVERIFY(seen.buttons.contains(QStringLiteral("いいえ")));
+    QCOMPARE(seen.defaultButton, QStringLiteral("はい"));
+    QCOMPARE(window.game().form.state.level, 3);
+    QCOMPARE(QString::fromStdString(window.game().form.controls.lblLevel.caption), QStringLiteral("上級"));
+    QVERIFY(window.timer().isActive());
+}
+
+void WindowTest::theResumeOfferTakesYesOrElseNo_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("level");
+    QTest::newRow("yes") << QMessageBox::Yes << 4;
+    QTest::newRow("no") << QMessageBox::No << 1;
+    QTest::newRow("closed without a button") << QMessageBox::NoButton << 1;
+}
+
+void WindowTest::theResumeOfferTakesYesOrElseNo()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, level);
+    TempProgramDir dir;
+    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x04\x00", 2)));
+    SeededRandom random(3);
+    GameWindow window(dir.bytes(), random);
+    window.show();
+    BoxAnswerer answerer({answer});
+    for (int i = 0; i < 7; ++i)
+        window.deliverTick();
+    QCOMPARE(answerer.seen().size(), 1u);
+    QCOMPARE(window.game().form.state.level, level);
+    QCOMPARE(window.timer().isActive(), level > 1);
+}
+
+void WindowTest::controlsAskForTheGameFontAndGetAJapaneseFace()
+{
+    const QFont font = qtFont({19, true, false});
+    QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(font.pixelSize(), 19);
+    const QString face = QFontInfo(font).family();
+    QVERIFY2(face == QStringLiteral("IPAPGothic") || face == QStringLiteral("ＭＳ Ｐゴシック"), qPrintable(face));
+    QVERIFY(QFontMetrics(font).inFontUcs4(U'記'));
+}
+
+void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
+{
+    Fixture f;
+    f.ticks(7);
+    Control& label = f.controls().lbl1[0];
+    label.caption = "ハンバーガーとアイスクリームとサンドウィッチ";
+    f.window.refresh();
+    const QImage image = f.grab();
+    const QRect r(static_cast<int>(label.left), static_cast<int>(label.top), label.width, label.height);
+    const QColor black(Qt::black);
+    // Text on both of the lines that fit, none beyond the label's edges.
+    QVERIFY(pixelsNear(image, QRect(r.left(), r.top(), r.width(), 12), black) > 20);
+    QVERIFY(pixelsNear(image, QRect(r.left(), r.top() + 13, r.width(), 12), black) > 20);
+    QCOMPARE(pixelsNear(image, QRect(r.left(), r.bottom() + 1, r.width(), 20), black), 0);
+    QCOMPARE(pixelsNear(image, QRect(r.right() + 1, r.top(), 14, r.height()), black), 0);
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
