@@ -12,14 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/answer_check.h"
 #include "core/challenge.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
+#include "core/handlers.h"
 #include "core/hit_test.h"
 #include "core/layout.h"
 #include "core/random.h"
-#include "core/timer_tick.h"
 #include "core/title.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"

@@ -1,4 +1,4 @@
-#include "core/answer_check.h"
+#include "core/handlers.h"
 
 #include "core/challenge.h"
 #include "core/layout.h"

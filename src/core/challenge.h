@@ -8,9 +8,6 @@ namespace rukimo {
 // the panels on the home grid and lets the player drag.
 void runChallenge(Game& game);
 
-// The Challenge button.
-void cmndCharengeClick(Game& game);
-
 // Ticks after a deal on which the challenge starts by itself; 0 for a level
 // without a row in the level table.
 int memoriseLimit(Int16 level);

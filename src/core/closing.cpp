@@ -1,6 +1,7 @@
 #include "core/closing.h"
 
 #include "core/challenge.h"
+#include "core/handlers.h"
 #include "core/messages.h"
 #include "core/record_path.h"
 #include "core/save_failure_text.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"

@@ -7,7 +7,4 @@ namespace rukimo {
 // Lays out a new board at the current level and starts the memorise countdown.
 void deal(Game& game);
 
-// The Start button: deals when the button can be pressed.
-void cmndStartClick(Game& game);
-
 }  // namespace rukimo

@@ -1,5 +1,7 @@
 #include "core/drag_drop.h"
 
+#include "core/handlers.h"
+#include "core/hit_test.h"
 #include "core/layout.h"
 #include "core/messages.h"
 
@@ -25,8 +27,8 @@ bool onAnswerGrid(const Control& panel)
 // and Challenge pressed meanwhile), or that has no pick-up, does nothing.
 bool acceptDrop(Game& game, int panel)
 {
-    const bool sameBoard = game.pickUpBoard == game.boardNumber;
-    game.pickUpBoard = -1;
+    const bool sameBoard = game.pickUp && game.pickUp->board == game.boardNumber;
+    game.pickUp.reset();
     if (!sameBoard || game.ended || !isPanel(panel))
         return false;
     if (game.form.state.dragEnabled)
@@ -45,7 +47,7 @@ bool img1MouseDown(Game& game, int index)
         return false;
     if (onAnswerGrid(game.form.controls.img1[static_cast<std::size_t>(index)]))
         --s.placedCount;
-    game.pickUpBoard = game.boardNumber;
+    game.pickUp = PickUp{index, game.boardNumber};
     return true;
 }
 
@@ -86,6 +88,34 @@ void dropOn(Game& game, ControlId target, int panel)
         img2DragDrop(game, target.index, panel);
     else
         form1DragDrop(game, panel);
+}
+
+std::optional<int> pressAt(Game& game, float x, float y)
+{
+    if (game.pickUp)
+        return std::nullopt;
+    const ControlId hit = hitTest(game.form, x, y);
+    if (hit.role != Role::Img1 || !img1MouseDown(game, hit.index))
+        return std::nullopt;
+    return hit.index;
+}
+
+void releaseAt(Game& game, float x, float y)
+{
+    if (!game.pickUp)
+        return;
+    const int panel = game.pickUp->panel;
+    const bool inside = x >= 0 && y >= 0 && x < static_cast<float>(kClientWidth) && y < static_cast<float>(kClientHeight);
+    if (inside)
+        dropOn(game, hitTest(game.form, x, y), panel);
+    else
+        form1DragDrop(game, panel);
+}
+
+void cancelDrag(Game& game)
+{
+    if (game.pickUp)
+        form1DragDrop(game, game.pickUp->panel);
 }
 
 }  // namespace rukimo

@@ -22,7 +22,7 @@ const Control& control(const Form& form, ControlId id)
     case Role::Img2: return c.img2.at(static_cast<std::size_t>(id.index));
     case Role::Lbl1: return c.lbl1.at(static_cast<std::size_t>(id.index));
     case Role::Lbl2: return c.lbl2.at(static_cast<std::size_t>(id.index));
-    case Role::None: break;
+    case Role::WindowBackground: break;
     }
     throw std::out_of_range("the window background is not a control");
 }

@@ -1,6 +1,23 @@
 #pragma once
 // The game window as plain data: the state fields of Form1, every control's
 // look and place, and the text drawn on the window background.
+//
+// The control names tie the code to the window's controls and read as they
+// were first written: a type prefix, then a romanised Japanese word.
+//   Cmnd  a push button     CmndStart (スタート), CmndCharenge (チャレンジ,
+//                            the challenge), CmndKaito (解答, the answer)
+//   Lbl   a text label      LblMsg and LblMsg2 (the two lines of the message),
+//                            LblLevel (the level name), LblSeikai (正解, the
+//                            caption "correct" over the score), LblScore
+//   Img   a picture frame   ImgRogo (the logo: the credit banner of the title)
+//   Img1  the panels: img1[0..11] are the twelve pictures the player drags;
+//         img1[12..23] are copies of them that show the memorised layout
+//         beside the answer once it is checked
+//   Img2  the twelve answer slots on the right-hand grid
+//   Lbl1  the name under each panel while memorising
+//   Lbl2  the name under each answer slot during the drag
+// Form1 is the window itself; its state fields come first, in the order the
+// game has always kept them.
 
 #include <array>
 #include <cstdint>
@@ -47,14 +64,14 @@ struct Control {
 };
 
 enum class Role : std::uint8_t {
-    None,  // the window itself: its background
+    WindowBackground,  // the window itself, where no control stands
     CmndStart, CmndCharenge, CmndKaito,
     LblMsg, LblMsg2, LblLevel, LblScore, LblSeikai, ImgRogo,
     Img1, Img2, Lbl1, Lbl2,
 };
 
 struct ControlId {
-    Role role = Role::None;
+    Role role = Role::WindowBackground;
     int index = 0;
     friend bool operator==(ControlId, ControlId) = default;
 };

@@ -2,6 +2,7 @@
 // The running game: the window's model, the ports it talks through, and the
 // small operations on controls that every handler shares.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,19 @@
 
 namespace rukimo {
 
+// A panel held by the pointer, and the board its drag began on.
+struct PickUp {
+    int panel = 0;
+    int board = 0;
+};
+
 struct Game {
     Form form;
     Ports ports;
     bool ended = false;     // the program has been ended: no handler runs any more
     int countdownHolds = 0; // modal boxes open; ticks are held while above 0
     int boardNumber = 0;    // counts the deals, so a drop can tell which board its drag began on
-    int pickUpBoard = -1;   // the board of the last pick-up
+    std::optional<PickUp> pickUp{};  // the drag in progress, if any
 };
 
 Game makeGame(Ports ports);

@@ -1,4 +1,4 @@
-#include "core/timer_tick.h"
+#include "core/handlers.h"
 
 #include "core/challenge.h"
 #include "core/title.h"

@@ -4,6 +4,7 @@
 
 #include "core/challenge.h"
 #include "core/deal.h"
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"

@@ -3,8 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/drag_drop.h"
-#include "core/hit_test.h"
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/stacking.h"
 #include "window/fonts.h"
@@ -47,7 +46,8 @@ int qtAlignment(Align align)
 
 }  // namespace
 
-BoardView::BoardView(Game& game, QWidget* parent) : QWidget(parent), game_(game)
+BoardView::BoardView(const Game& game, HandlerRunner run, QWidget* parent)
+    : QWidget(parent), game_(game), run_(std::move(run))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -92,10 +92,10 @@ void BoardView::paintEvent(QPaintEvent* event)
             paintControl(painter, c, sharp);
     }
 
-    if (dragPanel_) {
+    if (outline_) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(outline_.adjusted(0, 0, -1, -1));
+        painter.drawRect(outline_->adjusted(0, 0, -1, -1));
     }
 }
 
@@ -133,67 +133,59 @@ void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) co
 
 void BoardView::mousePressEvent(QMouseEvent* event)
 {
-    if (dragPanel_)
+    if (outline_)
         return;
     const QPointF p = event->position();
-    const ControlId hit = hitTest(game_.form, static_cast<float>(p.x()), static_cast<float>(p.y()));
-    if (hit.role != Role::Img1 || !img1MouseDown(game_, hit.index))
+    std::optional<int> panel;
+    run_([&](Game& game) { panel = pressAt(game, static_cast<float>(p.x()), static_cast<float>(p.y())); });
+    if (!panel)
         return;
-    const Control& panel = game_.form.controls.img1[static_cast<std::size_t>(hit.index)];
-    dragPanel_ = hit.index;
+    const QRect start = rectOf(game_.form.controls.img1[static_cast<std::size_t>(*panel)]);
+    outline_ = start;
     dragButton_ = event->button();
-    grabOffset_ = event->position().toPoint() - rectOf(panel).topLeft();
-    outline_ = rectOf(panel);
+    grabOffset_ = p.toPoint() - start.topLeft();
     grabMouse();
-    update(outline_);  // a pick-up changes nothing else on screen
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragPanel_)
+    if (outline_)
         moveOutline(event->position().toPoint());
 }
 
 void BoardView::moveOutline(const QPoint& pointer)
 {
-    const QRect old = outline_;
-    outline_.moveTopLeft(pointer - grabOffset_);
-    if (outline_ != old) {
+    const QRect old = *outline_;
+    outline_->moveTopLeft(pointer - grabOffset_);
+    if (*outline_ != old) {
         update(old);
-        update(outline_);
+        update(*outline_);
     }
 }
 
 void BoardView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!dragPanel_ || event->button() != dragButton_)
+    if (!outline_ || event->button() != dragButton_)
         return;
-    const int panel = *dragPanel_;
     const QPointF p = event->position();
     endDrag();
-    if (rect().contains(p.toPoint()))
-        dropOn(game_, hitTest(game_.form, static_cast<float>(p.x()), static_cast<float>(p.y())), panel);
-    else
-        form1DragDrop(game_, panel);  // outside the client area: back home
-    emit modelChanged();
+    run_([&](Game& game) { releaseAt(game, static_cast<float>(p.x()), static_cast<float>(p.y())); });
 }
 
 void BoardView::cancelDrag()
 {
-    if (!dragPanel_)
+    if (!outline_)
         return;
-    const int panel = *dragPanel_;
     endDrag();
-    form1DragDrop(game_, panel);
-    emit modelChanged();
+    run_(rukimo::cancelDrag);
 }
 
 void BoardView::endDrag()
 {
     releaseMouse();
-    dragPanel_.reset();
+    update(*outline_);
+    outline_.reset();
     dragButton_ = Qt::NoButton;
-    update(outline_);
 }
 
 }  // namespace rukimo

@@ -1,30 +1,31 @@
 #pragma once
 // The client area: paints the model's controls in stacking order over the
-// background drawing, and turns presses and releases into pick-ups and drops.
+// background drawing, and hands presses and releases to the rules, drawing
+// only the outline of a dragged panel itself.
 
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/game.h"
 
 namespace rukimo {
 
+// Runs one handler of the rules the way the window runs all of them.
+using HandlerRunner = std::function<void(const std::function<void(Game&)>&)>;
+
 class BoardView final : public QWidget {
     Q_OBJECT
 public:
-    BoardView(Game& game, QWidget* parent = nullptr);
+    BoardView(const Game& game, HandlerRunner run, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
-    bool dragging() const { return dragPanel_.has_value(); }
-    QRect outline() const { return outline_; }
+    bool dragging() const { return outline_.has_value(); }
+    QRect outline() const { return outline_.value_or(QRect()); }
     // Ends a drag that lost the mouse as a drop elsewhere.
     void cancelDrag();
-
-signals:
-    // The model changed in a handler run from here.
-    void modelChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,7 +38,8 @@ private:
     void moveOutline(const QPoint& pointer);
     void endDrag();
 
-    Game& game_;
+    const Game& game_;
+    HandlerRunner run_;
     // Artwork is decoded on first use, so the first frame waits for none of
     // it, and only in the set the screen needs: its own size, or twice it
     // where the pixel ratio is above 1.
@@ -46,10 +48,9 @@ private:
     static constexpr int kBanner = kPictures;
     mutable std::array<QPixmap, kPictures + 1> artwork_;
     mutable std::array<QPixmap, kPictures + 1> sharpArtwork_;
-    std::optional<int> dragPanel_;
+    std::optional<QRect> outline_;  // shown while a drag is held
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint grabOffset_;
-    QRect outline_;
 };
 
 }  // namespace rukimo

@@ -9,13 +9,12 @@
 #include <QSessionManager>
 #include <QStyle>
 
-#include "core/answer_check.h"
 #include "core/challenge.h"
 #include "core/closing.h"
 #include "core/deal.h"
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
-#include "core/timer_tick.h"
 #include "core/title.h"
 #include "window/board_view.h"
 #include "window/fonts.h"
@@ -50,9 +49,8 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     QAction* help = menuBar()->addAction(QStringLiteral("ヘルプ"));
     connect(help, &QAction::triggered, this, [this] { run(mnuHelpClick); });
 
-    board_ = new BoardView(game_, this);
+    board_ = new BoardView(game_, [this](const std::function<void(Game&)>& handler) { run(handler); }, this);
     setCentralWidget(board_);
-    connect(board_, &BoardView::modelChanged, this, &GameWindow::refresh);
 
     // A button's place, font and face never change; refresh() keeps the rest in line.
     auto makeButton = [this](const Control& model, void (*handler)(Game&)) {
@@ -80,8 +78,7 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     // who cancels the save prompt keeps the session from ending.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &GameWindow::sessionEnding);
 
-    form1Load(game_, programDir);
-    refresh();
+    run([&programDir](Game& game) { form1Load(game, programDir); });
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -100,7 +97,7 @@ QPushButton* GameWindow::button(Role role) const
     }
 }
 
-template <typename Handler> void GameWindow::run(Handler handler)
+void GameWindow::run(const std::function<void(Game&)>& handler)
 {
     if (game_.ended)
         return;
@@ -135,12 +132,12 @@ void GameWindow::closeEvent(QCloseEvent* event)
 {
     if (board_->dragging())
         board_->cancelDrag();
-    if (form1Unload(game_)) {
+    run(form1Unload);
+    // The rules end the program unless the player chose to stay.
+    if (game_.ended)
         event->accept();
-        return;
-    }
-    event->ignore();
-    refresh();
+    else
+        event->ignore();
 }
 
 void GameWindow::sessionEnding(QSessionManager& manager)

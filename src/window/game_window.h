@@ -1,10 +1,12 @@
 #pragma once
-// The game's one window. It owns nothing of the game but draws it, turns
-// the timer, buttons, menu and close requests into handler calls, and
-// stands for the ports the rules talk through.
+// The game's one window. It holds the Game (the rules' model and the ports
+// they talk through) but decides nothing itself: it draws the model, turns
+// the mouse, timer, buttons, menu and close requests into handler calls,
+// and stands for the ports.
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,7 +60,9 @@ private:
     void beforeModal();
     void sessionEnding(QSessionManager& manager);
     void syncButton(QPushButton* widget, const Control& model);
-    template <typename Handler> void run(Handler handler);
+    // Every input reaches the rules here: runs one handler, then brings the
+    // widgets in line with the model.
+    void run(const std::function<void(Game&)>& handler);
 
     RecordFile record_;
     Game game_;

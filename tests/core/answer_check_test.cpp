@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/answer_check.h"
 #include "core/challenge.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
 #include "support/fake_platform.h"

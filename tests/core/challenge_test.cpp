@@ -3,9 +3,9 @@
 
 #include "core/challenge.h"
 #include "core/deal.h"
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
-#include "core/timer_tick.h"
 #include "support/fake_platform.h"
 
 using namespace rukimo;

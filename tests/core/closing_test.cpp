@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/answer_check.h"
 #include "core/challenge.h"
 #include "core/closing.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
+#include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
 #include "core/save_failure_text.h"

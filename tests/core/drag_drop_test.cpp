@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/answer_check.h"
 #include "core/challenge.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
+#include "core/handlers.h"
 #include "core/hit_test.h"
 #include "core/layout.h"
 #include "core/messages.h"
@@ -71,12 +71,16 @@ void dealAndChallengeBeginnerBoard(TestGame& t)
     cmndCharengeClick(t.game);
 }
 
-// A press on a panel and its release at (x, y), delivered as the window does.
+// A press at the centre of a panel and its release at (x, y), delivered as
+// the window does.
 bool dragTo(TestGame& t, int index, int x, int y)
 {
-    if (!img1MouseDown(t.game, index))
+    const Control& p = t.controls().img1[static_cast<std::size_t>(index)];
+    const float centreX = p.left + static_cast<float>(kFrameWidth / 2);
+    const float centreY = p.top + static_cast<float>(kFrameHeight / 2);
+    if (pressAt(t.game, centreX, centreY) != index)
         return false;
-    dropOn(t.game, hitTest(t.game.form, static_cast<float>(x), static_cast<float>(y)), index);
+    releaseAt(t.game, static_cast<float>(x), static_cast<float>(y));
     return true;
 }
 
@@ -196,11 +200,6 @@ QPoint releasePoint(std::mt19937& gen, const Controls& c)
     if (below(gen, 2) == 0)
         return QPoint(below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientWidth + below(gen, 40), below(gen, kClientHeight));
     return QPoint(below(gen, kClientWidth), below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientHeight + below(gen, 40));
-}
-
-bool insideClientArea(QPoint p)
-{
-    return p.x() >= 0 && p.y() >= 0 && p.x() < kClientWidth && p.y() < kClientHeight;
 }
 
 // What is wrong with the board after a completed drop; empty when nothing is.
@@ -505,7 +504,7 @@ void DragDropTest::aPickUpWithEveryPanelPlacedChangesNothingUntilTheDropSendsItH
     QCOMPARE(bytes(t.controls().lblMsg.caption), bytes(MsgAllPlaced));
     QVERIFY(t.controls().cmndKaito.enabled);
 
-    dropOn(t.game, hitTest(t.game.form, static_cast<float>(x), static_cast<float>(y)), 2);
+    releaseAt(t.game, static_cast<float>(x), static_cast<float>(y));
     QCOMPARE(at(panel(t, 2)), QPoint(192, 72));
     QCOMPARE(t.state().placedCount, 2);
     QCOMPARE(bytes(t.controls().lblMsg.caption), bytes(MsgPlacePanels));
@@ -519,7 +518,7 @@ void DragDropTest::movingFromSlotToSlotUncountsAtPickUpAndCountsAtDrop()
     QCOMPARE(t.state().placedCount, 1);
     QVERIFY(img1MouseDown(t.game, 2));
     QCOMPARE(t.state().placedCount, 0);
-    dropOn(t.game, hitTest(t.game.form, 600, 100), 2);
+    releaseAt(t.game, 600, 100);
     QCOMPARE(t.state().placedCount, 1);
     QCOMPARE(at(panel(t, 2)), QPoint(544, 72));
 }
@@ -588,21 +587,19 @@ void DragDropTest::answerCopiesNeverDrag()
 
 void DragDropTest::answerPressedMidDragKeepsTheVerdictAndTheCount_data()
 {
-    QTest::addColumn<bool>("insideWindow");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     // Panel 2 is picked up from slot 1, then Answer is pressed from the keyboard.
-    QTest::newRow("onto itself") << true << 460 << 80;
-    QTest::newRow("onto a panel on another slot") << true << 360 << 80;
-    QTest::newRow("onto a slot label") << true << 460 << 140;
-    QTest::newRow("onto the now enabled Start button") << true << 300 << 150;
-    QTest::newRow("onto the background") << true << 300 << 400;
-    QTest::newRow("outside the client area") << false << -5 << 100;
+    QTest::newRow("onto itself") << 460 << 80;
+    QTest::newRow("onto a panel on another slot") << 360 << 80;
+    QTest::newRow("onto a slot label") << 460 << 140;
+    QTest::newRow("onto the now enabled Start button") << 300 << 150;
+    QTest::newRow("onto the background") << 300 << 400;
+    QTest::newRow("outside the client area") << -5 << 100;
 }
 
 void DragDropTest::answerPressedMidDragKeepsTheVerdictAndTheCount()
 {
-    QFETCH(bool, insideWindow);
     QFETCH(int, x);
     QFETCH(int, y);
     TestGame t;
@@ -613,10 +610,7 @@ void DragDropTest::answerPressedMidDragKeepsTheVerdictAndTheCount()
     const std::string score = t.controls().lblScore.caption;
     QCOMPARE(bytes(score), QByteArray(" 3/ 3 "));
 
-    if (insideWindow)
-        dropOn(t.game, hitTest(t.game.form, static_cast<float>(x), static_cast<float>(y)), 2);
-    else
-        form1DragDrop(t.game, 2);
+    releaseAt(t.game, static_cast<float>(x), static_cast<float>(y));
 
     QCOMPARE(t.controls().lblMsg.caption, verdict);
     QCOMPARE(t.controls().lblScore.caption, score);
@@ -651,7 +645,7 @@ void DragDropTest::aDragBegunOnAnEarlierBoardDropsNothingOnTheNextOne()
     cmndCharengeClick(t.game);
     QVERIFY(t.state().dragEnabled);
     const Form before = t.form();
-    dropOn(t.game, hitTest(t.game.form, static_cast<float>(x), static_cast<float>(y)), 2);
+    releaseAt(t.game, static_cast<float>(x), static_cast<float>(y));
     for (std::size_t i = 0; i < kPictures; ++i)
         QCOMPARE(at(t.controls().img1[i]), at(before.controls.img1[i]));
     QCOMPARE(t.state().placedCount, 0);
@@ -690,20 +684,14 @@ void DragDropTest::countAndAnswerButtonStayTrueOverRandomPlay()
         for (int step = 0; step < kSteps; ++step) {
             if (dragged < 0) {
                 const QPoint p = pressPoint(gen, t.controls());
-                const ControlId hit = hitTest(t.game.form, static_cast<float>(p.x()), static_cast<float>(p.y()));
-                if (hit.role == Role::Img1 && img1MouseDown(t.game, hit.index))
-                    dragged = hit.index;
+                dragged = pressAt(t.game, static_cast<float>(p.x()), static_cast<float>(p.y())).value_or(-1);
                 continue;
             }
             const QPoint p = releasePoint(gen, t.controls());
-            bool ontoSlot = false;
-            if (insideClientArea(p)) {
-                const ControlId hit = hitTest(t.game.form, static_cast<float>(p.x()), static_cast<float>(p.y()));
-                ontoSlot = hit.role == Role::Img2;
-                dropOn(t.game, hit, dragged);
-            } else {
-                form1DragDrop(t.game, dragged);
-            }
+            releaseAt(t.game, static_cast<float>(p.x()), static_cast<float>(p.y()));
+            const Control& panel = t.controls().img1[static_cast<std::size_t>(dragged)];
+            const bool ontoSlot = std::any_of(t.controls().img2.begin(), t.controls().img2.end(),
+                                              [&](const Control& slot) { return slot.shown && liesOn(panel, slot); });
             dragged = -1;
             filled = filled || t.controls().cmndKaito.enabled;
             const QString problem = boardProblem(t, ontoSlot);

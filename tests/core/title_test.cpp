@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/closing.h"
+#include "core/handlers.h"
 #include "core/messages.h"
 #include "core/title.h"
 #include "support/fake_platform.h"

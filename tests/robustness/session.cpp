@@ -1,16 +1,15 @@
 #include "robustness/session.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
-#include "core/answer_check.h"
 #include "core/challenge.h"
 #include "core/closing.h"
 #include "core/deal.h"
-#include "core/drag_drop.h"
+#include "core/handlers.h"
 #include "core/hit_test.h"
 #include "core/layout.h"
-#include "core/timer_tick.h"
 #include "core/title.h"
 #include "robustness/invariants.h"
 
@@ -193,16 +192,16 @@ void Session::click(EventKind kind)
 void Session::press(int x, int y)
 {
     Game& g = game_.game;
+    // What lies under the pointer, to say whether a drag is due; the press
+    // itself goes through the window's own entry point.
     const ControlId hit = hitTest(g.form, static_cast<float>(x), static_cast<float>(y));
-    if (hit.role != Role::Img1)
-        return;
-    const bool began = img1MouseDown(g, hit.index);
-    const bool due = expected_.phase == Phase::Drag && hit.index < kPictures;
-    if (began != due)
-        fail("pick-up", std::string(began ? "a drag began" : "no drag began") + " on Img1(" +
-                            std::to_string(hit.index) + ") in the " + phaseName(expected_.phase) + " phase");
+    const std::optional<int> began = pressAt(g, static_cast<float>(x), static_cast<float>(y));
+    const bool due = expected_.phase == Phase::Drag && hit.role == Role::Img1 && hit.index < kPictures;
+    if (began.has_value() != due)
+        fail("pick-up", std::string(began ? "a drag began" : "no drag began") + " on a press at (" + std::to_string(x) +
+                            ", " + std::to_string(y) + ") in the " + phaseName(expected_.phase) + " phase");
     if (began) {
-        dragged_ = hit.index;
+        dragged_ = *began;
         pickUpDeal_ = expected_.deals;
     }
 }
@@ -211,42 +210,39 @@ void Session::drop(int x, int y)
 {
     const int panel = *dragged_;
     dragged_.reset();
-    Game& g = game_.game;
-    const Control& dragged = g.form.controls.img1[static_cast<std::size_t>(panel)];
+    const Control& dragged = game_.game.form.controls.img1[static_cast<std::size_t>(panel)];
     const float left = dragged.left, top = dragged.top;
-    if (!insideClientArea(x, y)) {
-        form1DragDrop(g, panel);
-        checkLanding(panel, nullptr, left, top);
-        return;
-    }
-    const ControlId target = hitTest(g.form, static_cast<float>(x), static_cast<float>(y));
-    dropOn(g, target, panel);
-    checkLanding(panel, target.role == Role::Img2 ? &control(g.form, target) : nullptr, left, top);
+    releaseAt(game_.game, static_cast<float>(x), static_cast<float>(y));
+    checkLanding(panel, Release{x, y}, left, top);
 }
 
 // In the drag phase of the board it was picked up on, a dropped panel lies
-// on the empty slot it was dropped onto or is back on its home cell; a drop
-// after the answer check leaves it where it was.
-void Session::checkLanding(int panel, const Control* slot, float left, float top)
+// on a slot under the release point, or is back on its home cell (always so
+// when the drag ended outside the client area); a drop after the answer
+// check leaves it where it was.
+void Session::checkLanding(int panel, std::optional<Release> release, float left, float top)
 {
     if (pickUpDeal_ != expected_.deals)
         return;
-    const Form1State& s = game_.game.form.state;
-    const Control& dropped = game_.game.form.controls.img1[static_cast<std::size_t>(panel)];
-    float wantLeft = left, wantTop = top;
-    if (expected_.phase == Phase::Drag && slot) {
-        wantLeft = slot->left;
-        wantTop = slot->top;
-    } else if (expected_.phase == Phase::Drag) {
-        const auto home = static_cast<std::size_t>(s.shuffledCell[static_cast<std::size_t>(panel)]);
-        wantLeft = s.homeX[home];
-        wantTop = s.homeY[home];
-    }
-    if (dropped.left != wantLeft || dropped.top != wantTop)
+    const Form& form = game_.game.form;
+    const Form1State& s = form.state;
+    const Control& dropped = form.controls.img1[static_cast<std::size_t>(panel)];
+    const auto home = static_cast<std::size_t>(s.shuffledCell[static_cast<std::size_t>(panel)]);
+    const bool atHome = dropped.left == s.homeX[home] && dropped.top == s.homeY[home];
+    const bool onSlotUnderRelease =
+        release && insideClientArea(release->x, release->y) &&
+        std::any_of(form.controls.img2.begin(), form.controls.img2.end(), [&](const Control& slot) {
+            return slot.shown && slot.contains(static_cast<float>(release->x), static_cast<float>(release->y)) &&
+                   dropped.left == slot.left && dropped.top == slot.top;
+        });
+    const bool unmoved = dropped.left == left && dropped.top == top;
+    const bool landed = expected_.phase == Phase::Drag ? atHome || onSlotUnderRelease : unmoved;
+    if (!landed)
         fail("drop", "panel " + std::to_string(panel) + " landed at (" + std::to_string(static_cast<int>(dropped.left)) +
-                         ", " + std::to_string(static_cast<int>(dropped.top)) + "), not at (" +
-                         std::to_string(static_cast<int>(wantLeft)) + ", " + std::to_string(static_cast<int>(wantTop)) +
-                         ") in the " + phaseName(expected_.phase) + " phase");
+                         ", " + std::to_string(static_cast<int>(dropped.top)) + ") in the " +
+                         phaseName(expected_.phase) + " phase" +
+                         (expected_.phase == Phase::Drag ? ", neither at home nor on the slot under the release"
+                                                         : ", where nothing may move"));
 }
 
 void Session::endDragElsewhere()
@@ -255,8 +251,8 @@ void Session::endDragElsewhere()
     dragged_.reset();
     const Control& dragged = game_.game.form.controls.img1[static_cast<std::size_t>(panel)];
     const float left = dragged.left, top = dragged.top;
-    form1DragDrop(game_.game, panel);
-    checkLanding(panel, nullptr, left, top);
+    cancelDrag(game_.game);
+    checkLanding(panel, std::nullopt, left, top);
 }
 
 void Session::close(const Event& event)

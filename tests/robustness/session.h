@@ -59,7 +59,11 @@ private:
     void click(EventKind kind);
     void press(int x, int y);
     void drop(int x, int y);
-    void checkLanding(int panel, const Control* slot, float left, float top);
+    struct Release {
+        int x = 0, y = 0;
+    };
+    // release: where the drag ended; none when it lost the mouse.
+    void checkLanding(int panel, std::optional<Release> release, float left, float top);
     void close(const Event& event);
     void help();
     void endDragElsewhere();

@@ -1,7 +1,7 @@
 #include "support/fake_platform.h"
 
 #include "core/deal.h"
-#include "core/timer_tick.h"
+#include "core/handlers.h"
 #include "core/title.h"
 
 namespace rukimo::testing {
