@@ -1,0 +1,45 @@
+#include "support/window_fixture.h"
+
+#include <QTest>
+
+#include "window/board_view.h"
+
+namespace rukimo::testing {
+
+WindowFixture::WindowFixture(std::uint64_t seed, const QString& programSubdirectory)
+    : dir_(programSubdirectory), random_(seed)
+{
+}
+
+bool WindowFixture::open()
+{
+    if (!dir_.isValid()) {
+        qWarning("the temporary program directory could not be made");
+        return false;
+    }
+    window_ = std::make_unique<GameWindow>(dir_.bytes(), random_);
+    player_ = std::make_unique<Player>(*window_);
+    window_->show();
+    return QTest::qWaitForWindowExposed(window_.get());
+}
+
+bool WindowFixture::openPastTitle()
+{
+    if (!open())
+        return false;
+    player_->tick(kTitleTicks);
+    return !window_->game().form.state.inTitle;
+}
+
+QImage WindowFixture::grab() const
+{
+    return window_->board()->grab().toImage();
+}
+
+void WindowFixture::discard()
+{
+    player_.reset();
+    window_.reset();
+}
+
+}  // namespace rukimo::testing

@@ -1,0 +1,50 @@
+#pragma once
+// A real game window over a program directory of its own, shown on the
+// offscreen screen and played by a scripted player. Opening can fail (no
+// temporary directory, a window never exposed), so a test says
+// QVERIFY(f.open()) before it plays.
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "support/fake_platform.h"
+#include "support/player.h"
+#include "support/temp_program_dir.h"
+#include "window/game_window.h"
+
+namespace rukimo::testing {
+
+inline constexpr int kTitleTicks = 7;  // ticks from the window's load to the beginner board
+
+class WindowFixture {
+public:
+    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {});
+    WindowFixture(const WindowFixture&) = delete;
+    WindowFixture& operator=(const WindowFixture&) = delete;
+
+    // Makes the window over the program directory, as it is on disk now,
+    // and shows it. False when either could not be made ready.
+    [[nodiscard]] bool open();
+    // open(), then the title played to its end.
+    [[nodiscard]] bool openPastTitle();
+
+    TempProgramDir& dir() { return dir_; }
+    GameWindow& window() { return *window_; }
+    Player& player() { return *player_; }
+    Game& game() { return window_->game(); }
+    Controls& controls() { return window_->game().form.controls; }
+    Form1State& state() { return window_->game().form.state; }
+    QImage grab() const;
+    // Closes and destroys the window, as the end of the program does.
+    void discard();
+
+private:
+    TempProgramDir dir_;
+    SeededRandom random_;
+    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<Player> player_;
+};
+
+}  // namespace rukimo::testing
