@@ -20,6 +20,7 @@
 #include "core/layout.h"
 #include "core/random.h"
 #include "core/title.h"
+#include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
 #include "window/application_setup.h"
@@ -61,31 +62,11 @@ struct ClockGame {
     }
 };
 
-// The slot standing above the name label of a panel: where it scores.
-int scoringSlot(const Controls& c, std::size_t panel)
-{
-    for (std::size_t k = 0; k < kPictures; ++k) {
-        if (c.img2[k].left == c.lbl2[panel].left && c.img2[k].top == c.lbl2[panel].top - kLabelDrop)
-            return static_cast<int>(k);
-    }
-    return -1;
-}
-
 // Picks up every panel and drops it onto its scoring slot; with `mistakes`
 // the first two panels trade slots.
 void placeAll(Game& game, bool mistakes)
 {
-    std::vector<std::pair<int, int>> drops;
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        if (inPlay(game.form.state, static_cast<int>(i)))
-            drops.emplace_back(static_cast<int>(i), scoringSlot(game.form.controls, i));
-    }
-    if (mistakes)
-        std::swap(drops[0].second, drops[1].second);
-    for (const auto& [panel, slot] : drops) {
-        img1MouseDown(game, panel);
-        img2DragDrop(game, slot, panel);
-    }
+    testing::placePanels(game, testing::scoringDrops(game, mistakes));
 }
 
 double minimum(const std::vector<double>& v)

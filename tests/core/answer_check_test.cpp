@@ -13,6 +13,7 @@
 #include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
+#include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/text.h"
 
@@ -48,14 +49,8 @@ SlotPlan slotsAboveOwnNames(const TestGame& t)
     const Controls& c = t.game.form.controls;
     SlotPlan plan;
     plan.fill(-1);
-    for (const int i : picturesInPlay(t)) {
-        const Control& name = c.lbl2[static_cast<std::size_t>(i)];
-        for (const int k : picturesInPlay(t)) {
-            const Control& slot = c.img2[static_cast<std::size_t>(k)];
-            if (slot.left == name.left && slot.top + kLabelDrop == name.top)
-                plan[static_cast<std::size_t>(i)] = k;
-        }
-    }
+    for (const int i : picturesInPlay(t))
+        plan[static_cast<std::size_t>(i)] = slotAboveLabel(c, c.lbl2[static_cast<std::size_t>(i)]);
     return plan;
 }
 
@@ -176,7 +171,7 @@ void AnswerCheckTest::everyPanelRightAtLevelOneClearsItAndShowsTheMemorisedLayou
             continue;
         QVERIFY(c.lbl2[i].background == kYellow);
         QCOMPARE(at(c.img1[i + kPictures]), home);
-        QCOMPARE(at(c.lbl1[i]), home + QPoint(0, 60));
+        QCOMPARE(at(c.lbl1[i]), home + QPoint(0, static_cast<int>(kLabelDrop)));
         // The panels stay on the answer grid where the player put them.
         QCOMPARE(at(c.img1[i]), at(c.img2[static_cast<std::size_t>(plan[i])]));
     }

@@ -17,7 +17,7 @@ namespace {
 int answerCellOfLabel(const Control& label)
 {
     for (int cell = 0; cell < kPictures; ++cell) {
-        if (label.left == designSlotX(cell) && label.top == designCellY(cell) + 60)
+        if (label.left == designSlotX(cell) && label.top == designCellY(cell) + kLabelDrop)
             return cell;
     }
     return -1;
@@ -32,16 +32,15 @@ int homeCellOf(const Control& panel)
     return -1;
 }
 
-// Level 1 with pictures 3, 5 and 9 memorised at cells 0, 2 and 1.
-void dealThreeFiveNine(TestGame& t)
+// Level 1 with pictures 3, 5 and 9 memorised at cells 0, 2 and 1; false
+// when the deal put them elsewhere.
+bool dealThreeFiveNine(TestGame& t)
 {
     t.finishTitle();
     for (int cell : {3, 4, 5, 0, 6, 2, 7, 8, 9, 1, 10, 11})
         t.random.push(cell, 12);
     cmndStartClick(t.game);
-    QCOMPARE(t.state().pictureCell[3], 0);
-    QCOMPARE(t.state().pictureCell[5], 2);
-    QCOMPARE(t.state().pictureCell[9], 1);
+    return t.state().pictureCell[3] == 0 && t.state().pictureCell[5] == 2 && t.state().pictureCell[9] == 1;
 }
 
 bool challengeRan(TestGame& t)
@@ -76,7 +75,7 @@ private slots:
 void ChallengeTest::cellZeroGoesToTheLowestPictureInPlayNotMemorisedThere()
 {
     TestGame t;
-    dealThreeFiveNine(t);
+    QVERIFY(dealThreeFiveNine(t));
     t.random.push(1, 2);  // name of picture 3 under answer cell 2
     t.random.push(0, 2);  // name of picture 9 under answer cell 1
     t.random.push(0, 2);  // panel 3 to home cell 1
@@ -101,7 +100,7 @@ void ChallengeTest::cellZeroGoesToTheLowestPictureInPlayNotMemorisedThere()
 void ChallengeTest::drawsOfTakenCellsAreRepeated()
 {
     TestGame t;
-    dealThreeFiveNine(t);
+    QVERIFY(dealThreeFiveNine(t));
     t.random.push(0, 2);  // picture 3's name: cell 1
     t.random.push(0, 2);  // picture 9's name: cell 1 again, taken
     t.random.push(1, 2);  // cell 2

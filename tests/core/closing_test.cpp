@@ -12,10 +12,13 @@
 #include "core/layout.h"
 #include "core/messages.h"
 #include "core/save_failure_text.h"
+#include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/text.h"
 
 using namespace rukimo;
+using rukimo::testing::placePanels;
+using rukimo::testing::scoringDrops;
 using rukimo::testing::startLevel;
 using rukimo::testing::TestGame;
 using rukimo::testing::text;
@@ -82,60 +85,37 @@ QStringList describe(const Game& game)
     return lines;
 }
 
-// The slot whose frame stands right above slot label i.
-int slotAboveLabel(const Controls& c, std::size_t i)
-{
-    for (std::size_t j = 0; j < kPictures; ++j) {
-        if (c.img2[j].shown && c.img2[j].left == c.lbl2[i].left && c.img2[j].top + kLabelDrop == c.lbl2[i].top)
-            return static_cast<int>(j);
-    }
-    return -1;
-}
-
 // Runs the challenge, then drags every panel in play onto the slot above its
 // own name; swapping the first two makes a miss.
-void placeEveryPanel(TestGame& t, bool swapFirstTwo)
+bool placeEveryPanel(TestGame& t, bool swapFirstTwo)
 {
     cmndCharengeClick(t.game);
-    QVERIFY(t.state().dragEnabled);
-    std::vector<std::pair<int, int>> drops;  // panel, slot
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        if (!inPlay(t.state(), static_cast<int>(i)))
-            continue;
-        const int slot = slotAboveLabel(t.controls(), i);
-        QVERIFY(slot >= 0);
-        drops.emplace_back(static_cast<int>(i), slot);
-    }
-    if (swapFirstTwo)
-        std::swap(drops[0].second, drops[1].second);
-    for (const auto& [panel, slot] : drops) {
-        QVERIFY(img1MouseDown(t.game, panel));
-        dropOn(t.game, {Role::Img2, slot}, panel);
-    }
-    QVERIFY(t.controls().cmndKaito.enabled);
+    return t.state().dragEnabled && placePanels(t.game, scoringDrops(t.game, swapFirstTwo)) &&
+           t.controls().cmndKaito.enabled;
 }
 
 enum class Phase { Title, BeginnerBoard, Memorise, AllPlaced };
 
 // A board at the given level in the given phase; the title has no level.
-void reach(TestGame& t, Phase phase, int level)
+// False when the board could not be brought there.
+bool reach(TestGame& t, Phase phase, int level)
 {
     switch (phase) {
     case Phase::Title:
         t.ticks(3);
-        return;
+        return true;
     case Phase::BeginnerBoard:
         t.finishTitle();
-        return;
+        return true;
     case Phase::Memorise:
         startLevel(t, static_cast<Int16>(level));
         t.ticks(2);
-        return;
+        return true;
     case Phase::AllPlaced:
         startLevel(t, static_cast<Int16>(level));
-        placeEveryPanel(t, false);
-        return;
+        return placeEveryPanel(t, false);
     }
+    return false;
 }
 
 }  // namespace
@@ -177,7 +157,7 @@ void ClosingTest::closingBelowLevelTwoEndsWithoutAsking()
     QFETCH(Phase, phase);
     QFETCH(int, level);
     TestGame t;
-    reach(t, phase, level);
+    QVERIFY(reach(t, phase, level));
     QCOMPARE(t.state().level, level);
     t.platform.saveAnswer = SaveAnswer::Yes;
 
@@ -272,7 +252,7 @@ void ClosingTest::closingAfterAnAnswerCheckStoresTheNextBoardsLevel()
     TestGame t;
     startLevel(t, static_cast<Int16>(level));
     t.progress.stored = 4;
-    placeEveryPanel(t, !solved);
+    QVERIFY(placeEveryPanel(t, !solved));
     cmndKaitoClick(t.game);
     QVERIFY(t.controls().cmndStart.enabled);
 
@@ -314,7 +294,7 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy()
     QFETCH(QString, reason);
     TestGame t(programDir.toStdString());
     startLevel(t, 3);
-    placeEveryPanel(t, false);
+    QVERIFY(placeEveryPanel(t, false));
     t.progress.failWith = WriteResult{error, systemError};
     t.platform.saveAnswer = SaveAnswer::Yes;
     const QStringList before = describe(t.game);
@@ -413,7 +393,7 @@ void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
     QFETCH(int, level);
     QFETCH(SaveAnswer, answer);
     TestGame t;
-    reach(t, phase, level);
+    QVERIFY(reach(t, phase, level));
     t.platform.saveAnswer = answer;
     QVERIFY(form1Unload(t.game));
     QCOMPARE(t.platform.programEnds, 1);

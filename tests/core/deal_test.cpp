@@ -76,9 +76,9 @@ void DealTest::everyDealKeepsItsGuarantees()
             QCOMPARE(c.img2[u].left, designSlotX(cell));
             QCOMPARE(c.img2[u].top, designCellY(cell));
             QCOMPARE(c.lbl1[u].left, designHomeX(cell));
-            QCOMPARE(c.lbl1[u].top, designCellY(cell) + 60);
+            QCOMPARE(c.lbl1[u].top, designCellY(cell) + kLabelDrop);
             QCOMPARE(c.lbl2[u].left, designSlotX(cell));
-            QCOMPARE(c.lbl2[u].top, designCellY(cell) + 60);
+            QCOMPARE(c.lbl2[u].top, designCellY(cell) + kLabelDrop);
             QVERIFY(c.lbl2[u].caption.empty());
             QVERIFY(c.lbl2[u].background == kSlotGreen);
             names.insert(c.lbl1[u].caption);

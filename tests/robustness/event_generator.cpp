@@ -2,6 +2,7 @@
 
 #include "core/layout.h"
 #include "core/stacking.h"
+#include "support/board_reading.h"
 
 namespace rukimo::robustness {
 
@@ -92,15 +93,8 @@ std::optional<Event> EventGenerator::solvingStep(const Session& session)
 
     // The slot above the name that panel i carried while memorising.
     auto targetOf = [&](std::size_t i) -> const Control* {
-        for (const Control& label : c.lbl2) {
-            if (!label.shown || label.caption != memorised_[i])
-                continue;
-            for (const Control& slot : c.img2) {
-                if (slot.shown && slot.left == label.left && slot.top == label.top - kLabelDrop)
-                    return &slot;
-            }
-        }
-        return nullptr;
+        const int slot = testing::slotAboveName(c, memorised_[i]);
+        return slot < 0 ? nullptr : &c.img2[static_cast<std::size_t>(slot)];
     };
     auto lyingOn = [&](const Control& slot) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < kPictures; ++i) {

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <vector>
 
+#include "support/board_reading.h"
 #include "window/board_view.h"
 
 namespace rukimo::testing {
@@ -52,17 +53,7 @@ void Player::drag(int panel, QPoint release, Qt::MouseButton button)
 
 int Player::slotAboveName(const std::string& name) const
 {
-    const Controls& c = window_.game().form.controls;
-    for (const Control& label : c.lbl2) {
-        if (!label.shown || label.caption != name)
-            continue;
-        for (int k = 0; k < kPictures; ++k) {
-            const Control& slot = c.img2[static_cast<std::size_t>(k)];
-            if (slot.shown && slot.left == label.left && slot.top == label.top - 60)
-                return k;
-        }
-    }
-    return -1;
+    return testing::slotAboveName(window_.game().form.controls, name);
 }
 
 void Player::placeAll(bool wrongOnPurpose)

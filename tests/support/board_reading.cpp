@@ -1,0 +1,50 @@
+#include "support/board_reading.h"
+
+#include "core/drag_drop.h"
+#include "core/layout.h"
+
+namespace rukimo::testing {
+
+int slotAboveLabel(const Controls& c, const Control& label)
+{
+    for (std::size_t k = 0; k < kPictures; ++k) {
+        const Control& slot = c.img2[k];
+        if (slot.shown && slot.left == label.left && slot.top + kLabelDrop == label.top)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+int slotAboveName(const Controls& c, const std::string& name)
+{
+    for (const Control& label : c.lbl2) {
+        if (label.shown && label.caption == name)
+            return slotAboveLabel(c, label);
+    }
+    return -1;
+}
+
+std::vector<std::pair<int, int>> scoringDrops(const Game& game, bool swapFirstTwo)
+{
+    const Controls& c = game.form.controls;
+    std::vector<std::pair<int, int>> drops;
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        if (inPlay(game.form.state, static_cast<int>(i)))
+            drops.emplace_back(static_cast<int>(i), slotAboveLabel(c, c.lbl2[i]));
+    }
+    if (swapFirstTwo && drops.size() >= 2)
+        std::swap(drops[0].second, drops[1].second);
+    return drops;
+}
+
+bool placePanels(Game& game, const std::vector<std::pair<int, int>>& drops)
+{
+    for (const auto& [panel, slot] : drops) {
+        if (slot < 0 || !img1MouseDown(game, panel))
+            return false;
+        img2DragDrop(game, slot, panel);
+    }
+    return true;
+}
+
+}  // namespace rukimo::testing
