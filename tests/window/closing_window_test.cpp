@@ -8,6 +8,7 @@
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 #include "window/help_window.h"
@@ -17,20 +18,10 @@ using namespace rukimo::testing;
 
 namespace {
 
-struct Fixture {
-    TempProgramDir dir;
-    SeededRandom random{5};
-    std::unique_ptr<GameWindow> window = std::make_unique<GameWindow>(dir.bytes(), random);
-    Player player{*window};
-
-    Fixture()
-    {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        player.tick(7);
-    }
-    Form1State& state() { return window->game().form.state; }
-    QString record() const { return dir.file(QStringLiteral("record.dat")); }
+// Past the title, so the save prompt answers for a board.
+struct Fixture : WindowFixture {
+    Fixture() : WindowFixture(5) {}
+    QString record() { return dir().file(QStringLiteral("record.dat")); }
 };
 
 }  // namespace
@@ -70,11 +61,12 @@ void ClosingWindowTest::closingAtLevelThreeAsksAndActsOnTheAnswer()
     QFETCH(bool, ends);
     QFETCH(QByteArray, stored);
     Fixture f;
+    QVERIFY(f.openPastTitle());
     QVERIFY(writeBytes(f.record(), QByteArray("\x02\x00\x07", 3)));
     f.state().level = 3;
-    QSignalSpy ended(f.window.get(), &GameWindow::programEnded);
+    QSignalSpy ended(&f.window(), &GameWindow::programEnded);
     BoxAnswerer answerer({answer});
-    f.window->close();
+    f.window().close();
 
     QCOMPARE(answerer.seen().size(), 1u);
     const SeenBox& box = answerer.seen().front();
@@ -87,12 +79,12 @@ void ClosingWindowTest::closingAtLevelThreeAsksAndActsOnTheAnswer()
     QCOMPARE(box.defaultButton, QStringLiteral("はい"));
 
     QCOMPARE(ended.count(), ends ? 1 : 0);
-    QCOMPARE(f.window->isVisible(), !ends);
+    QCOMPARE(f.window().isVisible(), !ends);
     QCOMPARE(readBytes(f.record()), stored);
     if (!ends) {
         QCOMPARE(f.state().level, 3);
         BoxAnswerer again({QMessageBox::No});
-        f.window->close();
+        f.window().close();
         QCOMPARE(again.seen().size(), 1u);
         QCOMPARE(ended.count(), 1);
     }
@@ -101,9 +93,10 @@ void ClosingWindowTest::closingAtLevelThreeAsksAndActsOnTheAnswer()
 void ClosingWindowTest::closingAtLevelOneEndsAtOnce()
 {
     Fixture f;
-    QSignalSpy ended(f.window.get(), &GameWindow::programEnded);
+    QVERIFY(f.openPastTitle());
+    QSignalSpy ended(&f.window(), &GameWindow::programEnded);
     BoxAnswerer answerer({QMessageBox::Yes});
-    f.window->close();
+    f.window().close();
     QTest::qWait(30);
     QCOMPARE(answerer.seen().size(), 0u);
     QCOMPARE(ended.count(), 1);
@@ -113,11 +106,12 @@ void ClosingWindowTest::closingAtLevelOneEndsAtOnce()
 void ClosingWindowTest::aRefusedSaveSaysSoAndKeepsTheWindowOpen()
 {
     Fixture f;
+    QVERIFY(f.openPastTitle());
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), f.record()));
     f.state().level = 2;
-    QSignalSpy ended(f.window.get(), &GameWindow::programEnded);
+    QSignalSpy ended(&f.window(), &GameWindow::programEnded);
     BoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Ok});
-    f.window->close();
+    f.window().close();
     QCOMPARE(answerer.seen().size(), 2u);
     const SeenBox& error = answerer.seen()[1];
     QCOMPARE(error.title, QStringLiteral("ルキモ"));
@@ -125,7 +119,7 @@ void ClosingWindowTest::aRefusedSaveSaysSoAndKeepsTheWindowOpen()
     QVERIFY(error.text.contains(f.record()));
     QCOMPARE(error.icon, QMessageBox::Warning);
     QCOMPARE(ended.count(), 0);
-    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window().isVisible());
     QCOMPARE(QFile::symLinkTarget(f.record()), QStringLiteral("/dev/full"));
     QCOMPARE(f.state().level, 2);
 }
@@ -133,16 +127,17 @@ void ClosingWindowTest::aRefusedSaveSaysSoAndKeepsTheWindowOpen()
 void ClosingWindowTest::theCountdownWaitsWhileTheSavePromptIsOpen()
 {
     Fixture f;
+    QVERIFY(f.openPastTitle());
     f.state().level = 2;
-    f.player.press(Role::CmndStart);
-    f.player.tick(18);
-    BoxAnswerer answerer({QMessageBox::Cancel}, [&f] { f.player.tick(5); });
-    f.window->close();
+    f.player().press(Role::CmndStart);
+    f.player().tick(18);
+    BoxAnswerer answerer({QMessageBox::Cancel}, [&f] { f.player().tick(5); });
+    f.window().close();
     QCOMPARE(answerer.seen().size(), 1u);
     QCOMPARE(f.state().tickCount, 18);
     QVERIFY(!f.state().dragEnabled);
-    QVERIFY(f.window->timer().isActive());
-    f.player.tick(2);
+    QVERIFY(f.window().timer().isActive());
+    f.player().tick(2);
     QVERIFY(f.state().dragEnabled);
 }
 
@@ -169,25 +164,27 @@ void ClosingWindowTest::helpOpensAtItsTopicAndTheGameGoesOn()
 void ClosingWindowTest::aMissingHelpFileIsReportedInTheHelpWindow()
 {
     Fixture f;
-    f.window->menuBar()->actions().front()->trigger();
-    HelpWindow* help = f.window->helpWindow();
+    QVERIFY(f.openPastTitle());
+    f.window().menuBar()->actions().front()->trigger();
+    HelpWindow* help = f.window().helpWindow();
     QVERIFY(help && help->isVisible());
     const QString shown = help->browser()->toPlainText();
     QVERIFY(shown.contains(QStringLiteral("ヘルプファイル")));
-    QVERIFY(shown.contains(f.dir.file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(shown.contains(f.dir().file(QStringLiteral("Rukimo.html"))));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void ClosingWindowTest::endingTheProgramClosesTheHelpWindowToo()
 {
     Fixture f;
-    f.window->menuBar()->actions().front()->trigger();
-    QVERIFY(f.window->helpWindow()->isVisible());
-    f.window->close();
-    QVERIFY(!f.window->helpWindow()->isVisible());
-    QVERIFY(!f.window->timer().isActive());
-    f.player.tick(3);
-    QVERIFY(f.window->game().ended);
+    QVERIFY(f.openPastTitle());
+    f.window().menuBar()->actions().front()->trigger();
+    QVERIFY(f.window().helpWindow()->isVisible());
+    f.window().close();
+    QVERIFY(!f.window().helpWindow()->isVisible());
+    QVERIFY(!f.window().timer().isActive());
+    f.player().tick(3);
+    QVERIFY(f.window().game().ended);
 }
 
 QTEST_MAIN(ClosingWindowTest)

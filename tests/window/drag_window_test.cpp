@@ -6,6 +6,7 @@
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/board_view.h"
 #include "window/game_window.h"
@@ -31,27 +32,23 @@ double coveredShare(const QImage& image, const QRect& r)
 }
 
 // A level-1 board in the drag phase, in a window of its own.
-struct DragFixture {
-    TempProgramDir dir;
-    SeededRandom random{11};
-    GameWindow window{dir.bytes(), random};
-    Player player{window};
+struct DragFixture : WindowFixture {
+    DragFixture() : WindowFixture(11) {}
     std::vector<int> panels;  // the pictures in play; their slots are in play too
 
-    DragFixture()
+    // False when the board could not be brought into the drag phase.
+    [[nodiscard]] bool openInDragPhase()
     {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        player.tick(7);
-        player.press(Role::CmndStart);
-        player.memorise();
-        player.press(Role::CmndCharenge);
+        if (!openPastTitle())
+            return false;
+        player().press(Role::CmndStart);
+        player().memorise();
+        player().press(Role::CmndCharenge);
         for (int i = 0; i < kPictures; ++i)
             if (controls().img1[static_cast<std::size_t>(i)].shown)
                 panels.push_back(i);
+        return state().dragEnabled && !panels.empty();
     }
-    Controls& controls() { return window.game().form.controls; }
-    Form1State& state() { return window.game().form.state; }
     const Control& panel(int i) { return controls().img1[static_cast<std::size_t>(i)]; }
     const Control& slot(int k) { return controls().img2[static_cast<std::size_t>(k)]; }
     bool atHome(int i)
@@ -60,7 +57,6 @@ struct DragFixture {
         return panel(i).left == state().homeX[home] && panel(i).top == state().homeY[home];
     }
     bool onSlot(int i, int k) { return panel(i).left == slot(k).left && panel(i).top == slot(k).top; }
-    QImage grab() { return window.board()->grab().toImage(); }
 };
 
 }  // namespace
@@ -97,10 +93,11 @@ void DragWindowTest::anyMouseButtonCarriesAPanelOntoAnEmptySlot()
 {
     QFETCH(Qt::MouseButton, button);
     DragFixture f;
+    QVERIFY(f.openInDragPhase());
     const int panel = f.panels.front();
     const int slot = f.panels.back();
     QVERIFY(coveredShare(f.grab(), rectOf(f.slot(slot)).adjusted(1, 1, -1, -1)) < 0.01);
-    f.player.drag(panel, f.player.centreOfSlot(slot), button);
+    f.player().drag(panel, f.player().centreOfSlot(slot), button);
     QVERIFY(f.onSlot(panel, slot));
     QCOMPARE(f.state().placedCount, 1);
     QVERIFY(coveredShare(f.grab(), rectOf(f.slot(slot)).adjusted(1, 1, -1, -1)) > 0.3);
@@ -122,80 +119,85 @@ void DragWindowTest::aDropAnywhereElseSendsThePanelHome()
 {
     QFETCH(QPoint, release);
     DragFixture f;
+    QVERIFY(f.openInDragPhase());
     const int first = f.panels[0];
     const int second = f.panels[1];
-    f.player.drag(first, f.player.centreOfSlot(first));
-    f.player.drag(second, f.player.centreOfSlot(second));
+    f.player().drag(first, f.player().centreOfSlot(first));
+    f.player().drag(second, f.player().centreOfSlot(second));
     QCOMPARE(f.state().placedCount, 2);
-    f.player.drag(first, release);
+    f.player().drag(first, release);
     QVERIFY(f.atHome(first));
     QCOMPARE(f.state().placedCount, 1);
     QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));
-    QVERIFY(!f.window.board()->dragging());
+    QVERIFY(!f.window().board()->dragging());
 }
 
 void DragWindowTest::anOutlineFollowsThePointerWhileThePanelStays()
 {
     DragFixture f;
+    QVERIFY(f.openInDragPhase());
     const int panel = f.panels.front();
     const QRect home = rectOf(f.panel(panel));
     const QImage before = f.grab();
-    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, home.center());
-    QTest::mouseMove(f.window.board(), home.center() + QPoint(100, 250));
-    QVERIFY(f.window.board()->dragging());
-    const QRect outline = f.window.board()->outline();
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, home.center());
+    QTest::mouseMove(f.window().board(), home.center() + QPoint(100, 250));
+    QVERIFY(f.window().board()->dragging());
+    const QRect outline = f.window().board()->outline();
     QCOMPARE(outline.size(), QSize(73, 57));
     QCOMPARE(outline.topLeft(), home.topLeft() + QPoint(100, 250));
     const QImage during = f.grab();
     QCOMPARE(during.copy(home), before.copy(home));
     QCOMPARE(during.pixelColor(outline.topLeft()), QColor(Qt::black));
-    QTest::mouseRelease(f.window.board(), Qt::LeftButton, {}, home.center() + QPoint(100, 250));
-    QVERIFY(!f.window.board()->dragging());
+    QTest::mouseRelease(f.window().board(), Qt::LeftButton, {}, home.center() + QPoint(100, 250));
+    QVERIFY(!f.window().board()->dragging());
     QCOMPARE(f.grab().pixelColor(outline.topLeft()), QColor(192, 192, 255));
 }
 
 void DragWindowTest::aDoubleClickPressStartsADragToo()
 {
     DragFixture f;
+    QVERIFY(f.openInDragPhase());
     const int panel = f.panels.front();
     const QPoint at = rectOf(f.panel(panel)).center();
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, f.window.board()->mapToGlobal(at), Qt::LeftButton,
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, f.window().board()->mapToGlobal(at), Qt::LeftButton,
                             Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.window.board(), &doubleClick);
-    QVERIFY(f.window.board()->dragging());
-    QTest::mouseRelease(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
+    QApplication::sendEvent(f.window().board(), &doubleClick);
+    QVERIFY(f.window().board()->dragging());
+    QTest::mouseRelease(f.window().board(), Qt::LeftButton, {}, f.player().centreOfSlot(panel));
     QVERIFY(f.onSlot(panel, panel));
 }
 
 void DragWindowTest::answerPressedByTheKeyboardMidDragKeepsTheVerdict()
 {
     DragFixture f;
-    f.player.placeAll();
-    QPushButton* kaito = f.window.button(Role::CmndKaito);
+    QVERIFY(f.openInDragPhase());
+    f.player().placeAll();
+    QPushButton* kaito = f.window().button(Role::CmndKaito);
     QVERIFY(kaito->isEnabled());
     const int panel = f.panels.front();
     const QRect lying = rectOf(f.panel(panel));
-    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, lying.center());
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, lying.center());
     kaito->setFocus();
     QTest::keyClick(kaito, Qt::Key_Space);
     const std::string verdict = f.controls().lblMsg.caption;
     QVERIFY(verdict != std::string(MsgAllPlaced));
-    QTest::mouseRelease(f.window.board(), Qt::LeftButton, {}, QPoint(250, 420));
+    QTest::mouseRelease(f.window().board(), Qt::LeftButton, {}, QPoint(250, 420));
     QCOMPARE(f.controls().lblMsg.caption, verdict);
     QCOMPARE(rectOf(f.panel(panel)), lying);
     QCOMPARE(f.state().placedCount, 3);
-    QVERIFY(f.window.button(Role::CmndStart)->isEnabled());
+    QVERIFY(f.window().button(Role::CmndStart)->isEnabled());
 }
 
 void DragWindowTest::aClosedWindowMidDragSendsThePanelHomeFirst()
 {
     DragFixture f;
+    QVERIFY(f.openInDragPhase());
     const int panel = f.panels.front();
-    f.player.drag(panel, f.player.centreOfSlot(panel));
-    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
-    QVERIFY(f.window.board()->dragging());
-    f.window.close();  // level 1: no prompt, the program ends
-    QVERIFY(!f.window.board()->dragging());
+    f.player().drag(panel, f.player().centreOfSlot(panel));
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, f.player().centreOfSlot(panel));
+    QVERIFY(f.window().board()->dragging());
+    f.window().close();  // level 1: no prompt, the program ends
+    QVERIFY(!f.window().board()->dragging());
     QVERIFY(f.atHome(panel));
     QCOMPARE(f.state().placedCount, 0);
 }
@@ -203,17 +205,18 @@ void DragWindowTest::aClosedWindowMidDragSendsThePanelHomeFirst()
 void DragWindowTest::losingTheWindowMidDragSendsThePanelHome()
 {
     DragFixture f;
+    QVERIFY(f.openInDragPhase());
     const int panel = f.panels.front();
-    f.player.drag(panel, f.player.centreOfSlot(panel));
-    f.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    QTest::mousePress(f.window.board(), Qt::LeftButton, {}, f.player.centreOfSlot(panel));
-    QVERIFY(f.window.board()->dragging());
+    f.player().drag(panel, f.player().centreOfSlot(panel));
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, f.player().centreOfSlot(panel));
+    QVERIFY(f.window().board()->dragging());
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QVERIFY(!f.window.board()->dragging());
+    QVERIFY(!f.window().board()->dragging());
     QVERIFY(f.atHome(panel));
     QCOMPARE(f.state().placedCount, 0);
     QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));

@@ -9,6 +9,7 @@
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "support/text.h"
 #include "window/application_setup.h"
 #include "window/board_view.h"
@@ -16,26 +17,6 @@
 
 using namespace rukimo;
 using namespace rukimo::testing;
-
-namespace {
-
-// A shown window over a program directory of its own, played by a player.
-struct PlayedWindow {
-    TempProgramDir dir;
-    SeededRandom random;
-    GameWindow window;
-    Player player{window};
-    const Controls& c = window.game().form.controls;
-
-    PlayedWindow(const QString& folder, std::uint64_t seed) : dir(folder), random(seed), window(dir.bytes(), random)
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        player.tick(7);
-    }
-};
-
-}  // namespace
 
 class WholeGameTest : public QObject {
     Q_OBJECT
@@ -53,8 +34,12 @@ void WholeGameTest::initTestCase()
 
 void WholeGameTest::aPlayerClearsEveryLevelAndStartsOver()
 {
-    PlayedWindow g(QStringLiteral("ルキモ ゲーム"), 2024);
-    auto& [dir, random, window, player, c] = g;
+    WindowFixture g(2024, QStringLiteral("ルキモ ゲーム"));
+    QVERIFY(g.openPastTitle());
+    TempProgramDir& dir = g.dir();
+    GameWindow& window = g.window();
+    Player& player = g.player();
+    const Controls& c = g.controls();
     QCOMPARE(text(c.lblMsg.caption), text(MsgBeginnerReady));
 
     for (Int16 level = 1; level <= 4; ++level) {
@@ -94,8 +79,12 @@ void WholeGameTest::aPlayerClearsEveryLevelAndStartsOver()
 
 void WholeGameTest::aMissedBoardKeepsTheLevel()
 {
-    PlayedWindow g({}, 99);
-    auto& [dir, random, window, player, c] = g;
+    WindowFixture g(99);
+    QVERIFY(g.openPastTitle());
+    TempProgramDir& dir = g.dir();
+    GameWindow& window = g.window();
+    Player& player = g.player();
+    const Controls& c = g.controls();
     player.press(Role::CmndStart);
     player.memorise();
     player.press(Role::CmndCharenge);
@@ -113,8 +102,12 @@ void WholeGameTest::aMissedBoardKeepsTheLevel()
 
 void WholeGameTest::aFailedWriteAtGameClearIsReportedOverTheFinishedBoard()
 {
-    PlayedWindow g({}, 31);
-    auto& [dir, random, window, player, c] = g;
+    WindowFixture g(31);
+    QVERIFY(g.openPastTitle());
+    TempProgramDir& dir = g.dir();
+    GameWindow& window = g.window();
+    Player& player = g.player();
+    const Controls& c = g.controls();
     const QString record = dir.file(QStringLiteral("record.dat"));
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), record));
     window.game().form.state.level = 4;

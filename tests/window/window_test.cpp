@@ -7,6 +7,7 @@
 #include "support/box_answerer.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/board_view.h"
 #include "window/fonts.h"
@@ -44,26 +45,6 @@ int pixelsNear(const QImage& image, const QRect& r, const QColor& colour)
     return count;
 }
 
-// A window in a program directory of its own, shown on the offscreen screen.
-struct Fixture {
-    TempProgramDir dir;
-    SeededRandom random{7};
-    GameWindow window{dir.bytes(), random};
-
-    Fixture()
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            window.deliverTick();
-    }
-    QImage grab() { return window.board()->grab().toImage(); }
-    Controls& controls() { return window.game().form.controls; }
-};
-
 }  // namespace
 
 class WindowTest : public QObject {
@@ -92,25 +73,27 @@ void WindowTest::initTestCase()
 
 void WindowTest::theClientAreaIs631By456BelowAOneItemMenuBar()
 {
-    Fixture f;
-    QCOMPARE(f.window.board()->size(), QSize(631, 456));
-    const QList<QAction*> items = f.window.menuBar()->actions();
+    WindowFixture f;
+    QVERIFY(f.open());
+    QCOMPARE(f.window().board()->size(), QSize(631, 456));
+    const QList<QAction*> items = f.window().menuBar()->actions();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.front()->text(), QStringLiteral("ヘルプ"));
     QVERIFY(items.front()->menu() == nullptr);
-    QVERIFY(!f.window.menuBar()->isNativeMenuBar());
-    QCOMPARE(f.window.windowTitle(), QStringLiteral("ルキモ"));
-    QVERIFY(!(f.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!f.window().menuBar()->isNativeMenuBar());
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("ルキモ"));
+    QVERIFY(!(f.window().windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 void WindowTest::theTimerTicksEverySecondFromTheStart()
 {
-    Fixture f;
-    QCOMPARE(f.window.timer().interval(), 1000);
-    QVERIFY(f.window.timer().isActive());
-    QVERIFY(!f.window.timer().isSingleShot());
-    f.ticks(7);
-    QVERIFY(!f.window.timer().isActive());
+    WindowFixture f;
+    QVERIFY(f.open());
+    QCOMPARE(f.window().timer().interval(), 1000);
+    QVERIFY(f.window().timer().isActive());
+    QVERIFY(!f.window().timer().isSingleShot());
+    f.player().tick(kTitleTicks);
+    QVERIFY(!f.window().timer().isActive());
 }
 
 void WindowTest::theBeginnerBoardShowsItsColours_data()
@@ -132,15 +115,17 @@ void WindowTest::theBeginnerBoardShowsItsColours()
 {
     QFETCH(QPoint, point);
     QFETCH(QColor, colour);
-    Fixture f;
-    f.ticks(7);
+    WindowFixture f;
+    QVERIFY(f.open());
+    f.player().tick(kTitleTicks);
     QCOMPARE(f.grab().pixelColor(point), colour);
 }
 
 void WindowTest::pictureFramesHaveABorderAndAStretchedPicture()
 {
-    Fixture f;
-    f.ticks(7);
+    WindowFixture f;
+    QVERIFY(f.open());
+    f.player().tick(kTitleTicks);
     const QImage image = f.grab();
     const Control& panel = f.controls().img1[2];
     const QRect frame(static_cast<int>(panel.left), static_cast<int>(panel.top), panel.width, panel.height);
@@ -162,9 +147,10 @@ void WindowTest::titleLinesAppearAtTheirPlacesAndGoAtTheTitleEnd()
                             {{150, 125, 300, 50}, QColor(0, 255, 0)},
                             {{150, 175, 200, 50}, QColor(0, 255, 255)},
                             {{150, 225, 300, 50}, QColor(0, 0, 255)}};
-    Fixture f;
+    WindowFixture f;
+    QVERIFY(f.open());
     for (int tick = 1; tick <= 4; ++tick) {
-        f.ticks(1);
+        f.player().tick(1);
         const QImage image = f.grab();
         for (int line = 0; line < 4; ++line) {
             const int found = pixelsNear(image, lines[line].area, lines[line].colour);
@@ -177,7 +163,7 @@ void WindowTest::titleLinesAppearAtTheirPlacesAndGoAtTheTitleEnd()
         QCOMPARE(pixelsNear(image, QRect(150, 60, 300, 14), lines[0].colour), 0);
     }
     QVERIFY(coveredShare(f.grab(), QRect(344, 352, 170, 33)) > 0.5);
-    f.ticks(3);
+    f.player().tick(3);
     const QImage after = f.grab();
     for (const Line& line : lines)
         QCOMPARE(pixelsNear(after, line.area, line.colour), 0);
@@ -185,11 +171,12 @@ void WindowTest::titleLinesAppearAtTheirPlacesAndGoAtTheTitleEnd()
 
 void WindowTest::buttonsTakeFocusInOrderAndEnterPressesThem()
 {
-    Fixture f;
-    f.ticks(7);
-    QPushButton* start = f.window.button(Role::CmndStart);
-    QPushButton* kaito = f.window.button(Role::CmndKaito);
-    QPushButton* charenge = f.window.button(Role::CmndCharenge);
+    WindowFixture f;
+    QVERIFY(f.open());
+    f.player().tick(kTitleTicks);
+    QPushButton* start = f.window().button(Role::CmndStart);
+    QPushButton* kaito = f.window().button(Role::CmndKaito);
+    QPushButton* charenge = f.window().button(Role::CmndCharenge);
     QCOMPARE(start->nextInFocusChain(), kaito);
     QCOMPARE(kaito->nextInFocusChain(), charenge);
 
@@ -200,22 +187,23 @@ void WindowTest::buttonsTakeFocusInOrderAndEnterPressesThem()
     QVERIFY(!start->isEnabled());
     charenge->setFocus();
     QTest::keyClick(charenge, Qt::Key_Space);
-    QVERIFY(f.window.game().form.state.dragEnabled);
+    QVERIFY(f.window().game().form.state.dragEnabled);
     QVERIFY(!charenge->isEnabled());
 }
 
 void WindowTest::resizingMovesNothing()
 {
-    Fixture f;
-    f.ticks(7);
-    const Form before = f.window.game().form;
-    f.window.resize(300, 200);
+    WindowFixture f;
+    QVERIFY(f.open());
+    f.player().tick(kTitleTicks);
+    const Form before = f.window().game().form;
+    f.window().resize(300, 200);
     QTest::qWait(20);
-    f.window.resize(900, 700);
+    f.window().resize(900, 700);
     QTest::qWait(20);
     for (std::size_t i = 0; i < kPictures; ++i)
         QCOMPARE(f.controls().img1[i].left, before.controls.img1[i].left);
-    QCOMPARE(f.window.button(Role::CmndStart)->pos(), QPoint(280, 136));
+    QCOMPARE(f.window().button(Role::CmndStart)->pos(), QPoint(280, 136));
 }
 
 void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
@@ -280,11 +268,12 @@ void WindowTest::controlsAskForTheGameFontAndGetAJapaneseFace()
 
 void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
 {
-    Fixture f;
-    f.ticks(7);
+    WindowFixture f;
+    QVERIFY(f.open());
+    f.player().tick(kTitleTicks);
     Control& label = f.controls().lbl1[0];
     label.caption = "ハンバーガーとアイスクリームとサンドウィッチ";
-    f.window.refresh();
+    f.window().refresh();
     const QImage image = f.grab();
     const QRect r(static_cast<int>(label.left), static_cast<int>(label.top), label.width, label.height);
     const QColor black(Qt::black);
