@@ -26,12 +26,16 @@ double unitInterval(std::uint64_t bits)
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
 }
 
-double ClockRandom::uniform()
+std::uint64_t systemNanoseconds()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto nanos = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+double ClockRandom::uniform()
+{
     state_ += 0x9e3779b97f4a7c15ULL;
-    return unitInterval(mix64(state_ ^ mix64(nanos)));
+    return unitInterval(mix64(state_ ^ mix64(clock_())));
 }
 
 }  // namespace rukimo

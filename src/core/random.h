@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "core/ports.h"
 
@@ -9,13 +11,19 @@ namespace rukimo {
 // r(n): the integer part of n times a uniform draw, so 0 to n - 1.
 int r(RandomSource& source, int n);
 
+// The system clock's reading in nanoseconds.
+std::uint64_t systemNanoseconds();
+
 // Real runs: every draw mixes the clock's nanoseconds into a small generator
 // whose state also advances by itself, so draws made faster than the clock
-// ticks still differ.
+// ticks still differ. Tests hand in a clock of their own.
 class ClockRandom final : public RandomSource {
 public:
+    using Clock = std::function<std::uint64_t()>;
+    explicit ClockRandom(Clock clock = systemNanoseconds) : clock_(std::move(clock)) {}
     double uniform() override;
 private:
+    Clock clock_;
     std::uint64_t state_ = 0;
 };
 

@@ -23,6 +23,7 @@ private slots:
     void drawsAtTheEdgesOfTheUnitInterval();
     void clockDrawsStayInRangeAndReachEveryValue();
     void clockDrawsInQuickSuccessionDoNotRepeat();
+    void clockDrawsAreRoughlyUniform_data();
     void clockDrawsAreRoughlyUniform();
 };
 
@@ -74,9 +75,29 @@ void RandomTest::clockDrawsInQuickSuccessionDoNotRepeat()
     QCOMPARE(static_cast<int>(values.size()), draws);
 }
 
+// Clocks as the game meets them, each read once a draw. The draws are fixed
+// for each, so the verdict never changes from run to run.
+void RandomTest::clockDrawsAreRoughlyUniform_data()
+{
+    QTest::addColumn<int>("readingsPerStep");
+    QTest::addColumn<qulonglong>("step");
+    QTest::newRow("a clock that never moves") << 1 << 0ull;
+    QTest::newRow("a nanosecond clock read every 40 ns") << 1 << 40ull;
+    QTest::newRow("a microsecond clock read 25 times a tick") << 25 << 1000ull;
+    QTest::newRow("a coarse 4 ms clock read 1000 times a tick") << 1000 << 4000000ull;
+}
+
 void RandomTest::clockDrawsAreRoughlyUniform()
 {
-    ClockRandom source;
+    QFETCH(int, readingsPerStep);
+    QFETCH(qulonglong, step);
+    std::uint64_t now = 1'797'000'000'000'000'000ull;  // late 2026, in nanoseconds
+    int readings = 0;
+    ClockRandom source([&] {
+        if (++readings % readingsPerStep == 0)
+            now += step;
+        return now;
+    });
     constexpr int n = 12;
     constexpr int draws = 120000;
     std::array<int, n> counts{};
