@@ -33,7 +33,6 @@ using namespace rukimo::testing;
 namespace {
 
 constexpr Int16 kTopLevel = 4;
-constexpr int kTitleTicks = 7;
 
 // Set when a benchmark could not build the situation it times, so the run
 // fails instead of printing numbers for something else.
@@ -56,7 +55,7 @@ struct ClockGame {
     ClockGame()
     {
         form1Load(game, "/game/");
-        for (int i = 0; i < kTitleTicks; ++i)
+        for (int i = 0; i < kTitleEndTick; ++i)
             timer1Tick(game);
         game.form.state.level = kTopLevel;
     }
@@ -169,7 +168,7 @@ struct WindowGame {
         window.show();
         if (!dir.isValid() || !QTest::qWaitForWindowExposed(&window))
             return false;
-        for (int i = 0; i < kTitleTicks; ++i)
+        for (int i = 0; i < kTitleEndTick; ++i)
             window.deliverTick();
         window.game().form.state.level = kTopLevel;
         return !window.game().form.state.inTitle;

@@ -27,7 +27,6 @@ constexpr std::array<TitleLine, 4> kTitleLines{{
     {"るきも", {0, 255, 255}, 175},
     {"ル　キ　モ", {0, 0, 255}, 225},
 }};
-constexpr int kTitleEndTick = 7;
 
 void drawTitleLine(Surface& surface, const TitleLine& line)
 {

@@ -99,7 +99,7 @@ void TestGame::ticks(int count)
 
 void TestGame::finishTitle()
 {
-    ticks(7);
+    ticks(kTitleEndTick);
 }
 
 void startLevel(TestGame& t, Int16 level)

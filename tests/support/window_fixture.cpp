@@ -27,7 +27,7 @@ bool WindowFixture::openPastTitle()
 {
     if (!open())
         return false;
-    player_->tick(kTitleTicks);
+    player_->tick(kTitleEndTick);
     return !window_->game().form.state.inTitle;
 }
 

@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/title.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
 #include "window/game_window.h"
 
 namespace rukimo::testing {
-
-inline constexpr int kTitleTicks = 7;  // ticks from the window's load to the beginner board
 
 class WindowFixture {
 public:

@@ -92,7 +92,7 @@ void WindowTest::theTimerTicksEverySecondFromTheStart()
     QCOMPARE(f.window().timer().interval(), 1000);
     QVERIFY(f.window().timer().isActive());
     QVERIFY(!f.window().timer().isSingleShot());
-    f.player().tick(kTitleTicks);
+    f.player().tick(kTitleEndTick);
     QVERIFY(!f.window().timer().isActive());
 }
 
@@ -117,7 +117,7 @@ void WindowTest::theBeginnerBoardShowsItsColours()
     QFETCH(QColor, colour);
     WindowFixture f;
     QVERIFY(f.open());
-    f.player().tick(kTitleTicks);
+    f.player().tick(kTitleEndTick);
     QCOMPARE(f.grab().pixelColor(point), colour);
 }
 
@@ -125,7 +125,7 @@ void WindowTest::pictureFramesHaveABorderAndAStretchedPicture()
 {
     WindowFixture f;
     QVERIFY(f.open());
-    f.player().tick(kTitleTicks);
+    f.player().tick(kTitleEndTick);
     const QImage image = f.grab();
     const Control& panel = f.controls().img1[2];
     const QRect frame(static_cast<int>(panel.left), static_cast<int>(panel.top), panel.width, panel.height);
@@ -173,7 +173,7 @@ void WindowTest::buttonsTakeFocusInOrderAndEnterPressesThem()
 {
     WindowFixture f;
     QVERIFY(f.open());
-    f.player().tick(kTitleTicks);
+    f.player().tick(kTitleEndTick);
     QPushButton* start = f.window().button(Role::CmndStart);
     QPushButton* kaito = f.window().button(Role::CmndKaito);
     QPushButton* charenge = f.window().button(Role::CmndCharenge);
@@ -195,7 +195,7 @@ void WindowTest::resizingMovesNothing()
 {
     WindowFixture f;
     QVERIFY(f.open());
-    f.player().tick(kTitleTicks);
+    f.player().tick(kTitleEndTick);
     const Form before = f.window().game().form;
     f.window().resize(300, 200);
     QTest::qWait(20);
@@ -270,7 +270,7 @@ void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
 {
     WindowFixture f;
     QVERIFY(f.open());
-    f.player().tick(kTitleTicks);
+    f.player().tick(kTitleEndTick);
     Control& label = f.controls().lbl1[0];
     label.caption = "ハンバーガーとアイスクリームとサンドウィッチ";
     f.window().refresh();
