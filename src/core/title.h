@@ -8,8 +8,8 @@ namespace rukimo {
 
 inline constexpr const char* kHelpFileName = "Rukimo.html";
 
-// The window's load: notes the program directory (native file-name bytes),
-// hides the board and starts the title.
+// The window's load: notes the program directory (native file-name bytes,
+// empty when it is unknown), hides the board and starts the title.
 void form1Load(Game& game, const std::string& programDir);
 
 // The title branch of a tick: four lines, the banner, then the title end.

@@ -1,7 +1,6 @@
 #include "window/game_window.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -205,7 +204,7 @@ void GameWindow::showHelp(const std::string& file, int contextNumber)
 {
     if (!help_)
         help_ = std::make_unique<HelpWindow>();
-    help_->showTopic(QFile::decodeName(QByteArray::fromStdString(file)), contextNumber);
+    help_->showTopic(file, contextNumber);
 }
 
 void GameWindow::endProgram()
