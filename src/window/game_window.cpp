@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStyle>
+#include <algorithm>
 
 #include "core/answer_check.h"
 #include "core/challenge.h"
@@ -83,8 +83,7 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     refresh();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    placeOnScreen();
 }
 
 GameWindow::~GameWindow() = default;
@@ -150,6 +149,40 @@ void GameWindow::sessionEnding(QSessionManager& manager)
     manager.release();
     if (!closed)
         manager.cancel();
+}
+
+void GameWindow::placeOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    const int left = area.left() + (area.width() - outer.width()) / 2;
+    const int top = area.top() + (area.height() - outer.height()) / 2;
+    // On a screen smaller than the window, the title bar stays on it.
+    move(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+void GameWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    placeOnScreen();
+    framed_ = frameGeometry().size() != size();
+}
+
+void GameWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager tells the frame's size only after the first showing:
+    // the window is centred once more, with its frame, when it does.
+    if (placed_ && !framed_ && frameGeometry().size() != size()) {
+        framed_ = true;
+        placeOnScreen();
+    }
 }
 
 void GameWindow::changeEvent(QEvent* event)
