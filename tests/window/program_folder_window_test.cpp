@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTextBrowser>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +89,13 @@ std::optional<Outcome> runFrom(int cwd, const std::string& argv0)
         outcome.status = WEXITSTATUS(status);
     return outcome;
 }
+
+// Removes a folder and everything in it when it goes out of scope. Qt cannot
+// name, so cannot remove, entries whose names are not UTF-8; rm can.
+struct RemovedAtEnd {
+    QString path;
+    ~RemovedAtEnd() { QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), path}); }
+};
 
 QStringList entries(const QString& folder)
 {
@@ -181,6 +189,7 @@ void ProgramFolderWindowTest::theGameWorksBesideItsExecutableWhateverTheFolderIs
     QFETCH(QByteArray, name);
     QTemporaryDir root;
     QVERIFY(root.isValid());
+    const RemovedAtEnd removed{root.path()};
     std::unique_ptr<DeepFolder> deep;
     Place place;
     const std::string rootBytes = QFile::encodeName(root.path()).toStdString();
