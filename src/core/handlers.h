@@ -10,8 +10,8 @@
 
 namespace rukimo {
 
-// The window's load: notes the program directory (native file-name bytes),
-// hides the board and starts the title.
+// The window's load: notes the program directory (native file-name bytes,
+// empty when it is unknown), hides the board and starts the title.
 void form1Load(Game& game, const std::string& programDir);
 
 // One tick of Timer1: counts it, then the title or the memorise countdown

@@ -19,13 +19,16 @@ std::string writeFailureReason(const WriteResult& result)
     case EROFS: return "読み取り専用の場所です。";
     case ENOSPC:
     case EDQUOT: return "ディスクの空きが足りません。";
+    case ENOENT: return "フォルダーが見つかりません。";
+    case ENAMETOOLONG: return "ファイルの名前が長すぎます。";
+    case ELOOP: return "シンボリックリンクが多すぎるか、循環しています。";
     default: return "システムエラーが起きました（エラー番号 " + std::to_string(result.systemError) + "）。";
     }
 }
 
 std::string displayText(const std::string& bytes)
 {
-    static const std::string replacement = "\xEF\xBF\xBD";
+    static const char hex[] = "0123456789ABCDEF";
     std::string out;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -44,7 +47,9 @@ std::string displayText(const std::string& bytes)
             out.append(bytes, i, length);
             i += length;
         } else {
-            out += replacement;
+            out += "\\x";
+            out += hex[lead >> 4];
+            out += hex[lead & 0xF];
             ++i;
         }
     }

@@ -105,10 +105,12 @@ void form1Load(Game& game, const std::string& programDir)
 {
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;
+    // An empty programDir is a folder that could not be found: it stays
+    // empty, so that no file is ever looked for at the root instead.
     s.appDir = programDir;
-    if (s.appDir.empty() || s.appDir.back() != '/')
+    if (!s.appDir.empty() && s.appDir.back() != '/')
         s.appDir += '/';
-    game.form.helpFile = s.appDir + kHelpFileName;
+    game.form.helpFile = s.appDir.empty() ? std::string() : s.appDir + kHelpFileName;
     for (std::size_t i = 0; i < kPictures; ++i)
         s.nameList[i] = kNames[i];
     for (std::size_t i = 0; i < kPictures; ++i) {

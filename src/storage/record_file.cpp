@@ -1,5 +1,7 @@
 #include "storage/record_file.h"
 
+#include "storage/file_in_folder.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
@@ -12,12 +14,6 @@ namespace rukimo {
 namespace {
 
 constexpr std::size_t recordSize = 2;
-
-// A NUL inside the bytes would make the system see a shorter, different name.
-bool usablePath(const std::string& path)
-{
-    return path.find('\0') == std::string::npos;
-}
 
 bool isRegular(int fd)
 {
@@ -80,17 +76,31 @@ WriteResult writeAndClose(int fd, std::int16_t value)
     return {};
 }
 
-WriteResult createRecord(const std::string& path, std::int16_t value)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return failure(WriteError::OpenFailed, errno);
-    return writeAndClose(fd, value);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-WriteResult overwriteRecord(const std::string& path, std::int16_t value)
+// A file the game creates holds the whole record or is not there at all: when
+// writing fails, the name goes again, provided it still names this file.
+WriteResult createRecord(const FileInFolder& file, std::int16_t value)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(file.folder(), file.name(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return failure(WriteError::OpenFailed, errno);
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    const WriteResult written = writeAndClose(fd, value);
+    struct stat now {};
+    if (!written.ok() && known && ::fstatat(file.folder(), file.name(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        sameFile(made, now))
+        ::unlinkat(file.folder(), file.name(), 0);
+    return written;
+}
+
+WriteResult overwriteRecord(const FileInFolder& file, std::int16_t value)
+{
+    const int fd = ::openat(file.folder(), file.name(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failure(WriteError::OpenFailed, errno);
     // Something else may have taken the name since the check.
@@ -105,13 +115,14 @@ WriteResult overwriteRecord(const std::string& path, std::int16_t value)
 
 ReadResult RecordFile::read(const std::string& path)
 {
+    const FileInFolder file(path);
     struct stat status {};
     // Checking first keeps devices from being opened at all.
-    if (!usablePath(path) || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!file.isOpen() || ::fstatat(file.folder(), file.name(), &status, 0) != 0 || !S_ISREG(status.st_mode))
         return {};
     // O_NONBLOCK: should a FIFO take the name after the check, opening it
     // still returns at once, and fstat then turns it down.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(file.folder(), file.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
     unsigned char bytes[recordSize] = {};
@@ -125,23 +136,24 @@ ReadResult RecordFile::read(const std::string& path)
 
 WriteResult RecordFile::write(const std::string& path, std::int16_t value)
 {
-    if (!usablePath(path))
-        return failure(WriteError::OpenFailed, EINVAL);
+    const FileInFolder file(path);
+    if (!file.isOpen())
+        return failure(WriteError::OpenFailed, file.error());
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0) {
+    if (::fstatat(file.folder(), file.name(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
-            return createRecord(path, value);
+            return createRecord(file, value);
         return failure(WriteError::OpenFailed, errno);
     }
     struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
+    if (::fstatat(file.folder(), file.name(), &target, 0) != 0) {
         if (S_ISLNK(entry.st_mode) && errno == ENOENT)
             return failure(WriteError::DanglingLink, ENOENT);
         return failure(WriteError::OpenFailed, errno);
     }
     if (!S_ISREG(target.st_mode))
         return failure(WriteError::NotRegularFile, 0);
-    return overwriteRecord(path, value);
+    return overwriteRecord(file, value);
 }
 
 }  // namespace rukimo

@@ -14,12 +14,14 @@ class RecordFile final : public ProgressPort {
 public:
     // No usable progress unless path names a regular file (links followed)
     // of at least 2 bytes that can be read. Never creates, changes or waits.
+    // Paths are absolute; a relative one is never looked for.
     ReadResult read(const std::string& path) override;
 
     // Creates a 2-byte file when nothing is at path, otherwise replaces bytes
     // 0 and 1 of the regular file there and keeps its length and the rest.
     // Directories, FIFOs, devices, sockets and dangling links are refused
-    // without being opened for writing.
+    // without being opened for writing. A file this call creates but cannot
+    // fill is removed again. A link to a regular file is written through.
     WriteResult write(const std::string& path, std::int16_t value) override;
 };
 

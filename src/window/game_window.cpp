@@ -1,13 +1,12 @@
 #include "window/game_window.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
-#include <QStyle>
+#include <algorithm>
 
 #include "core/challenge.h"
 #include "core/closing.h"
@@ -81,8 +80,7 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     run([&programDir](Game& game) { form1Load(game, programDir); });
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    placeOnScreen();
 }
 
 GameWindow::~GameWindow() = default;
@@ -150,6 +148,40 @@ void GameWindow::sessionEnding(QSessionManager& manager)
         manager.cancel();
 }
 
+void GameWindow::placeOnScreen()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    const int left = area.left() + (area.width() - outer.width()) / 2;
+    const int top = area.top() + (area.height() - outer.height()) / 2;
+    // On a screen smaller than the window, the title bar stays on it.
+    move(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+void GameWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    placeOnScreen();
+    framed_ = frameGeometry().size() != size();
+}
+
+void GameWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager tells the frame's size only after the first showing:
+    // the window is centred once more, with its frame, when it does.
+    if (placed_ && !framed_ && frameGeometry().size() != size()) {
+        framed_ = true;
+        placeOnScreen();
+    }
+}
+
 void GameWindow::changeEvent(QEvent* event)
 {
     // A drag whose window lost the mouse ends like a drop elsewhere.
@@ -202,7 +234,7 @@ void GameWindow::showHelp(const std::string& file, int contextNumber)
 {
     if (!help_)
         help_ = std::make_unique<HelpWindow>();
-    help_->showTopic(QFile::decodeName(QByteArray::fromStdString(file)), contextNumber);
+    help_->showTopic(file, contextNumber);
 }
 
 void GameWindow::endProgram()

@@ -46,6 +46,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void startTimer() override;
@@ -57,6 +59,8 @@ private:
     void showHelp(const std::string& file, int contextNumber) override;
     void endProgram() override;
 
+    // Centres the window with its frame on the available area of its screen.
+    void placeOnScreen();
     void beforeModal();
     void sessionEnding(QSessionManager& manager);
     void syncButton(QPushButton* widget, const Control& model);
@@ -72,6 +76,8 @@ private:
     QPushButton* charenge_;
     QPushButton* kaito_;
     std::unique_ptr<HelpWindow> help_;
+    bool placed_ = false;  // placed on its first showing
+    bool framed_ = false;  // placed knowing the frame's size
 };
 
 }  // namespace rukimo

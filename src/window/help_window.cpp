@@ -1,13 +1,40 @@
 #include "window/help_window.h"
 
-#include <QFile>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
+
+#include "core/save_failure_text.h"
+#include "storage/help_document.h"
 
 namespace rukimo {
 
-HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this))
+namespace {
+
+// The document's bytes are read by storage; the browser knows it by this
+// name only, so it never opens a file of its own.
+const QString kDocumentUrl = QStringLiteral("rukimo-help:Rukimo.html");
+
+// Shows the document it is handed and nothing else: whatever the document
+// refers to (pictures, style sheets, other files) is never loaded.
+class HelpBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    void setDocument(QByteArray bytes) { bytes_ = std::move(bytes); }
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::HtmlResource && name.matches(QUrl(kDocumentUrl), QUrl::RemoveFragment))
+            return bytes_;
+        return {};
+    }
+private:
+    QByteArray bytes_;
+};
+
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new HelpBrowser(this))
 {
     setWindowTitle(QStringLiteral("ルキモ ヘルプ"));
     auto* layout = new QVBoxLayout(this);
@@ -17,21 +44,25 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
     resize(480, 520);
 }
 
-void HelpWindow::showTopic(const QString& file, int contextNumber)
+void HelpWindow::showTopic(const std::string& file, int contextNumber)
 {
     show();
     raise();
     activateWindow();
-    QFile document(file);
-    if (!document.open(QIODevice::ReadOnly)) {
+    const std::optional<std::string> document = readHelpDocument(file);
+    if (!document) {
         browser_->setHtml(QStringLiteral("<h3>ヘルプを表示できません</h3><p>ヘルプファイルが見つからないか、"
                                          "読み込めません。</p><p>%1</p>")
-                              .arg(file.toHtmlEscaped()));
-    } else {
-        QUrl topic = QUrl::fromLocalFile(file);
-        topic.setFragment(QStringLiteral("context-%1").arg(contextNumber));
-        browser_->setSource(topic);
+                              .arg(QString::fromStdString(displayText(file)).toHtmlEscaped()));
+        return;
     }
+    static_cast<HelpBrowser*>(browser_)->setDocument(QByteArray::fromStdString(*document));
+    QUrl topic(kDocumentUrl);
+    topic.setFragment(QStringLiteral("context-%1").arg(contextNumber));
+    if (browser_->source() == topic)
+        browser_->reload();
+    else
+        browser_->setSource(topic, QTextDocument::HtmlResource);
 }
 
 }  // namespace rukimo

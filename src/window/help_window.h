@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 class QTextBrowser;
 
@@ -10,9 +11,10 @@ namespace rukimo {
 class HelpWindow final : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
-    // Shows the element with the id "context-N"; a missing or unreadable file
-    // is reported inside this window.
-    void showTopic(const QString& file, int contextNumber);
+    // Reads the document afresh (file: native bytes) and shows the element
+    // with the id "context-N"; a file that is missing, empty, too large or
+    // not a regular file is reported inside this window.
+    void showTopic(const std::string& file, int contextNumber);
     QTextBrowser* browser() const { return browser_; }
 private:
     QTextBrowser* browser_;

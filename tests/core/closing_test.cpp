@@ -138,8 +138,8 @@ private slots:
     void theSavePromptHoldsTheMemoriseCountdown();
     void afterTheProgramEndedNoHandlerDoesAnything_data();
     void afterTheProgramEndedNoHandlerDoesAnything();
-    void displayTextKeepsUtf8AndReplacesInvalidBytes_data();
-    void displayTextKeepsUtf8AndReplacesInvalidBytes();
+    void displayTextKeepsUtf8AndEscapesInvalidBytes_data();
+    void displayTextKeepsUtf8AndEscapesInvalidBytes();
 };
 
 void ClosingTest::closingBelowLevelTwoEndsWithoutAsking_data()
@@ -281,8 +281,17 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
     QTest::newRow("disk full") << QByteArray("/game/") << WriteError::WriteFailed << ENOSPC << "/game/record.dat"
                                << "ディスクの空きが足りません。";
     QTest::newRow("open refused in a non-UTF-8 directory")
-        << QByteArray("/g\xE9m/") << WriteError::OpenFailed << EACCES << "/g\uFFFDm/record.dat"
+        << QByteArray("/g\xE9m/") << WriteError::OpenFailed << EACCES << "/g\\xE9m/record.dat"
         << "書き込む権限がありません。";
+    QTest::newRow("the folder is gone") << QByteArray("/game/") << WriteError::OpenFailed << ENOENT
+                                        << "/game/record.dat" << "フォルダーが見つかりません。";
+    QTest::newRow("a name too long") << QByteArray("/game/") << WriteError::OpenFailed << ENAMETOOLONG
+                                     << "/game/record.dat" << "ファイルの名前が長すぎます。";
+    QTest::newRow("too many links") << QByteArray("/game/") << WriteError::OpenFailed << ELOOP << "/game/record.dat"
+                                    << "シンボリックリンクが多すぎるか、循環しています。";
+    QTest::newRow("an error without words of its own")
+        << QByteArray("/game/") << WriteError::WriteFailed << EIO << "/game/record.dat"
+        << "システムエラーが起きました（エラー番号 5）。";
 }
 
 void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy()
@@ -422,7 +431,7 @@ void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
     QVERIFY(t.platform.errors.empty());
 }
 
-void ClosingTest::displayTextKeepsUtf8AndReplacesInvalidBytes_data()
+void ClosingTest::displayTextKeepsUtf8AndEscapesInvalidBytes_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("shown");
@@ -430,17 +439,21 @@ void ClosingTest::displayTextKeepsUtf8AndReplacesInvalidBytes_data()
     QTest::newRow("ASCII path") << QByteArray("/game/record.dat") << QByteArray("/game/record.dat");
     QTest::newRow("Japanese path") << QByteArray("/ゲーム/ルキモ/record.dat") << QByteArray("/ゲーム/ルキモ/record.dat");
     QTest::newRow("four-byte character") << QByteArray("/\xF0\x9F\x90\xA7/") << QByteArray("/\xF0\x9F\x90\xA7/");
-    QTest::newRow("Latin-1 letter") << QByteArray("/g\xE9m/") << QByteArray("/g\uFFFDm/");
-    QTest::newRow("byte FF") << QByteArray("\xFF") << QByteArray("\uFFFD");
-    QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << QByteArray("a\uFFFDz");
-    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("\uFFFD\uFFFD");
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\uFFFD\uFFFD\uFFFD");
-    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("\uFFFD\uFFFD\uFFFD\uFFFD");
-    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << QByteArray("\uFFFD\uFFFD\uFFFD\uFFFD");
-    QTest::newRow("lead byte at the end") << QByteArray("/\xE3") << QByteArray("/\uFFFD");
+    QTest::newRow("Latin-1 letter") << QByteArray("/g\xE9m/") << QByteArray("/g\\xE9m/");
+    QTest::newRow("byte FF") << QByteArray("\xFF") << QByteArray("\\xFF");
+    QTest::newRow("Shift_JIS ルキモ") << QByteArray("/\x83\x8B\x83\x4C\x83\x82/") << QByteArray("/\\x83\\x8B\\x83L\\x83\\x82/");
+    // EB A5 AD in the middle happens to be valid UTF-8 (U+B96D) and shows as such.
+    QTest::newRow("EUC-JP ルキモ") << QByteArray("/\xA5\xEB\xA5\xAD\xA5\xE2/")
+                                   << QByteArray("/\\xA5\xEB\xA5\xAD\\xA5\\xE2/");
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << QByteArray("a\\x80z");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("\\xF4\\x90\\x80\\x80");
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << QByteArray("\\xF5\\x80\\x80\\x80");
+    QTest::newRow("lead byte at the end") << QByteArray("/\xE3") << QByteArray("/\\xE3");
 }
 
-void ClosingTest::displayTextKeepsUtf8AndReplacesInvalidBytes()
+void ClosingTest::displayTextKeepsUtf8AndEscapesInvalidBytes()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, shown);

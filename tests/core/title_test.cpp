@@ -96,6 +96,7 @@ class TitleTest : public QObject {
 private slots:
     void loadNotesTheProgramDirectoryEndingInOneSlash_data();
     void loadNotesTheProgramDirectoryEndingInOneSlash();
+    void anUnknownProgramDirectoryStaysUnknown();
     void loadFillsTheNamesHidesTheBoardAndStartsTheTitle();
     void titleTicksDrawOneLinePerSecondThenEnd_data();
     void titleTicksDrawOneLinePerSecondThenEnd();
@@ -117,6 +118,14 @@ void TitleTest::loadNotesTheProgramDirectoryEndingInOneSlash_data()
     QTest::newRow("root directory") << QByteArray("/") << QByteArray("/");
     QTest::newRow("Japanese directory") << QByteArray("/ゲーム/ルキモ") << QByteArray("/ゲーム/ルキモ/");
     QTest::newRow("non-UTF-8 bytes") << QByteArray("/g\xE9m\xFF") << QByteArray("/g\xE9m\xFF/");
+}
+
+// A folder that could not be found never becomes the root directory.
+void TitleTest::anUnknownProgramDirectoryStaysUnknown()
+{
+    TestGame t(std::string{});
+    QCOMPARE(bytes(t.state().appDir), QByteArray());
+    QCOMPARE(bytes(t.game.form.helpFile), QByteArray());
 }
 
 void TitleTest::loadNotesTheProgramDirectoryEndingInOneSlash()

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <chrono>
 #include <cstddef>
@@ -23,6 +24,7 @@
 
 #include "core/record_path.h"
 #include "storage/record_file.h"
+#include "support/deep_folder.h"
 
 using namespace rukimo;
 
@@ -237,6 +239,8 @@ private slots:
     void directoryNamesAreNativeBytes_data();
     void directoryNamesAreNativeBytes();
     void pathWithNulByteIsRefused();
+    void pathsPastPathMaxWork();
+    void relativePathsAreNeverUsed();
 
 private:
     RecordFile record_;
@@ -447,14 +451,18 @@ void RecordFileTest::followsSymlinkToRegularFile()
 void RecordFileTest::failedWriteIsNeverSuccess_data()
 {
     QTest::addColumn<bool>("fileExists");
-    QTest::newRow("new file") << false;
-    QTest::newRow("existing empty file") << true;
+    QTest::addColumn<int>("capBytes");
+    QTest::newRow("new file, one byte fits") << false << 1;
+    QTest::newRow("new file, nothing fits") << false << 0;
+    QTest::newRow("existing empty file") << true << 1;
 }
 
-// With files capped at 1 byte the first byte goes in and the second fails.
+// With files capped at 1 byte the first byte goes in and the second fails,
+// as on a disk that fills up; a file the write created is gone again.
 void RecordFileTest::failedWriteIsNeverSuccess()
 {
     QFETCH(bool, fileExists);
+    QFETCH(int, capBytes);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::string path = recordPath(directoryBytes(dir));
@@ -462,7 +470,7 @@ void RecordFileTest::failedWriteIsNeverSuccess()
         QVERIFY(putBytes(path, {}));
     WriteResult written;
     {
-        const FileSizeCap cap(1);
+        const FileSizeCap cap(static_cast<rlim_t>(capBytes));
         QVERIFY(cap.capped());
         written = record_.write(path, 0x0102);
     }
@@ -470,6 +478,8 @@ void RecordFileTest::failedWriteIsNeverSuccess()
     QCOMPARE(written.error, WriteError::WriteFailed);
     QCOMPARE(written.systemError, EFBIG);
     QVERIFY(!record_.read(path).exists);
+    struct stat left {};
+    QCOMPARE(::lstat(path.c_str(), &left) == 0, fileExists);
 }
 
 void RecordFileTest::permissionBitsDecideAccess_data()
@@ -567,6 +577,52 @@ void RecordFileTest::pathWithNulByteIsRefused()
     QCOMPARE(written.error, WriteError::OpenFailed);
     QCOMPARE(written.systemError, EINVAL);
     QCOMPARE(fileBytes(recordPath(folder)), QByteArray::fromHex("0400"));
+}
+
+// The system takes no path longer than PATH_MAX whole; the record file
+// reaches its folder piece by piece.
+void RecordFileTest::pathsPastPathMaxWork()
+{
+    const testing::DeepFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(folder.path().size() > PATH_MAX);
+    const std::string path = recordPath(folder.path());
+
+    QVERIFY(!record_.read(path).exists);
+    QVERIFY(record_.write(path, 3).ok());
+    QCOMPARE(QByteArray::fromStdString(folder.get("record.dat").value_or("")), QByteArray::fromHex("0300"));
+    const ReadResult read = record_.read(path);
+    QVERIFY(read.exists);
+    QCOMPARE(read.value, 3);
+
+    QVERIFY(folder.put("record.dat", std::string("\x04\x00\xaa", 3)));
+    QVERIFY(record_.write(path, 2).ok());
+    QCOMPARE(QByteArray::fromStdString(folder.get("record.dat").value_or("")), QByteArray::fromHex("0200aa"));
+}
+
+// Only absolute paths name a record: nothing is ever read, created or
+// written in the working directory.
+void RecordFileTest::relativePathsAreNeverUsed()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    QVERIFY(putBytes("stored.dat", QByteArray::fromHex("0400")));
+
+    const bool readNothing = !record_.read("stored.dat").exists && !record_.read("").exists;
+    const WriteResult created = record_.write("record.dat", 3);
+    const WriteResult overwritten = record_.write("stored.dat", 3);
+    const QStringList entries = QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const QByteArray stored = fileBytes("stored.dat");
+    QVERIFY(QDir::setCurrent(before));
+
+    QVERIFY(readNothing);
+    QCOMPARE(created.error, WriteError::OpenFailed);
+    QCOMPARE(created.systemError, ENOENT);
+    QCOMPARE(overwritten.error, WriteError::OpenFailed);
+    QCOMPARE(entries, QStringList{QStringLiteral("stored.dat")});
+    QCOMPARE(stored, QByteArray::fromHex("0400"));
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)
