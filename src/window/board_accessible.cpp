@@ -116,6 +116,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (!isValid())
+            return QAccessible::NoRole;
         return model().kind == ControlKind::Label ? QAccessible::StaticText : QAccessible::Graphic;
     }
 
@@ -138,10 +140,15 @@ public:
     // pictures in play.
     QVariant currentValue() const override
     {
+        if (!isValid())
+            return {};
         return qt(model().caption).section(QLatin1Char('/'), 0, 0).trimmed().toInt();
     }
     void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return board_->game().form.state.lastCell + 1; }
+    QVariant maximumValue() const override
+    {
+        return isValid() ? QVariant(board_->game().form.state.lastCell + 1) : QVariant();
+    }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
