@@ -6,6 +6,7 @@
 #include "core/handlers.h"
 #include "core/layout.h"
 #include "core/stacking.h"
+#include "window/board_accessible.h"
 #include "window/fonts.h"
 
 namespace rukimo {
@@ -50,6 +51,7 @@ BoardView::BoardView(const Game& game, HandlerRunner run, QWidget* parent)
     : QWidget(parent), game_(game), run_(std::move(run))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installBoardAccessibility();
 }
 
 const QPixmap& BoardView::artwork(int index, bool sharp) const

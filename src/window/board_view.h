@@ -21,6 +21,7 @@ class BoardView final : public QWidget {
 public:
     BoardView(const Game& game, HandlerRunner run, QWidget* parent = nullptr);
 
+    const Game& game() const { return game_; }
     QSize sizeHint() const override;
     bool dragging() const { return outline_.has_value(); }
     QRect outline() const { return outline_.value_or(QRect()); }

@@ -3,10 +3,13 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "core/challenge.h"
 #include "core/closing.h"
@@ -15,6 +18,7 @@
 #include "core/layout.h"
 #include "core/messages.h"
 #include "core/title.h"
+#include "window/board_accessible.h"
 #include "window/board_view.h"
 #include "window/fonts.h"
 #include "window/game_button.h"
@@ -35,6 +39,30 @@ QString buttonStyle(Rgb face)
         .arg(colour.name(), colour.darker(125).name());
 }
 
+// Which button, by its place in the focus order, has the focus once the
+// buttons take the model's state. A focused button that can no longer be
+// pressed hands the focus to the next one that can, wrapping round. With
+// no button focused, the first that has just become pressable takes it:
+// Start at the beginner board and after an answer, Answer once every slot
+// is filled. -1: no button.
+int focusTarget(int focused, const std::array<bool, 3>& wasPressable, const std::array<bool, 3>& pressableNow)
+{
+    constexpr int count = 3;
+    if (focused >= 0) {
+        for (int step = 0; step < count; ++step) {
+            const int i = (focused + step) % count;
+            if (pressableNow[static_cast<std::size_t>(i)])
+                return i;
+        }
+        return -1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (pressableNow[i] && !wasPressable[i])
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
@@ -46,6 +74,10 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
 
     menuBar()->setNativeMenuBar(false);
     QAction* help = menuBar()->addAction(QStringLiteral("ヘルプ"));
+    help->setShortcut(QKeySequence::HelpContents);
+    // A menu bar draws no shortcut beside its items; its only item names
+    // its key in the bar's tip.
+    menuBar()->setToolTip(QStringLiteral("ヘルプ (%1)").arg(help->shortcut().toString(QKeySequence::NativeText)));
     connect(help, &QAction::triggered, this, [this] { run(mnuHelpClick); });
 
     board_ = new BoardView(game_, [this](const std::function<void(Game&)>& handler) { run(handler); }, this);
@@ -110,20 +142,48 @@ void GameWindow::deliverTick()
 
 void GameWindow::refresh()
 {
-    const Controls& c = game_.form.controls;
-    syncButton(start_, c.cmndStart);
-    syncButton(charenge_, c.cmndCharenge);
-    syncButton(kaito_, c.cmndKaito);
+    syncButtons();
     board_->update();
+    announceBoardChanges(*board_);
 }
 
-void GameWindow::syncButton(QPushButton* widget, const Control& model)
+void GameWindow::syncButtons()
 {
-    const QString caption = QString::fromStdString(model.caption);
-    if (widget->text() != caption)
-        widget->setText(caption);
-    widget->setEnabled(model.enabled);
-    widget->setVisible(model.shown);
+    const Controls& c = game_.form.controls;
+    // In focus order.
+    const std::array<std::pair<QPushButton*, const Control*>, 3> buttons{
+        {{start_, &c.cmndStart}, {kaito_, &c.cmndKaito}, {charenge_, &c.cmndCharenge}}};
+    std::array<bool, 3> wasPressable{};
+    std::array<bool, 3> pressableNow{};
+    int focused = -1;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* widget = buttons[i].first;
+        wasPressable[i] = widget->isEnabled() && !widget->isHidden();
+        pressableNow[i] = pressable(*buttons[i].second);
+        if (widget == focusWidget())
+            focused = static_cast<int>(i);
+    }
+
+    // Buttons are enabled and shown before any is disabled or hidden, and
+    // the focus is placed in between, so Qt never drops it on the way.
+    for (const auto& [widget, model] : buttons) {
+        const QString caption = QString::fromStdString(model->caption);
+        if (widget->text() != caption)
+            widget->setText(caption);
+        if (model->enabled)
+            widget->setEnabled(true);
+        if (model->shown)
+            widget->setVisible(true);
+    }
+    const int target = focusTarget(focused, wasPressable, pressableNow);
+    if (target >= 0 && target != focused)
+        buttons[static_cast<std::size_t>(target)].first->setFocus(Qt::OtherFocusReason);
+    for (const auto& [widget, model] : buttons) {
+        if (!model->enabled)
+            widget->setEnabled(false);
+        if (!model->shown)
+            widget->setVisible(false);
+    }
 }
 
 void GameWindow::closeEvent(QCloseEvent* event)

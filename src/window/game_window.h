@@ -63,7 +63,8 @@ private:
     void placeOnScreen();
     void beforeModal();
     void sessionEnding(QSessionManager& manager);
-    void syncButton(QPushButton* widget, const Control& model);
+    // Brings the buttons in line with the model; the focus follows the game.
+    void syncButtons();
     // Every input reaches the rules here: runs one handler, then brings the
     // widgets in line with the model.
     void run(const std::function<void(Game&)>& handler);

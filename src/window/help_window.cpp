@@ -1,5 +1,7 @@
 #include "window/help_window.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -42,6 +44,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
     layout->addWidget(browser_);
     browser_->setOpenExternalLinks(false);
     resize(480, 520);
+
+    auto* closing = new QAction(this);
+    closing->setShortcut(QKeySequence::Cancel);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    addAction(closing);
 }
 
 void HelpWindow::showTopic(const std::string& file, int contextNumber)

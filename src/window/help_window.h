@@ -7,7 +7,8 @@ class QTextBrowser;
 
 namespace rukimo {
 
-// A small non-modal window showing the game's help document at a topic.
+// A small non-modal window showing the game's help document at a topic;
+// Escape closes it.
 class HelpWindow final : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);

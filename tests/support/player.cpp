@@ -1,5 +1,6 @@
 #include "support/player.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <vector>
@@ -28,6 +29,16 @@ void Player::press(Role button)
 {
     QPushButton* b = window_.button(button);
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+void Player::key(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        target = &window_;
+    QTest::keyClick(target, key);
 }
 
 void Player::memorise()

@@ -17,6 +17,9 @@ public:
 
     void tick(int count = 1);
     void press(Role button);
+    // Presses and releases a key where the keyboard's events go: the focused
+    // widget of the active window, or the active window itself.
+    void key(Qt::Key key);
     // While memorising: notes which name stands under each panel in play.
     void memorise();
     // Drags a panel with the given mouse button and releases it at a point

@@ -1,0 +1,257 @@
+// The game played from the keyboard: every button press is a key on the
+// focused button, the mouse only carries the panels, and help comes and
+// goes with F1 and Escape.
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "core/level_table.h"
+#include "core/messages.h"
+#include "support/box_answerer.h"
+#include "support/text.h"
+#include "support/window_fixture.h"
+#include "window/application_setup.h"
+#include "window/help_window.h"
+
+using namespace rukimo;
+using namespace rukimo::testing;
+
+namespace {
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+[[nodiscard]] bool openActive(WindowFixture& f)
+{
+    return f.openPastTitle() && QTest::qWaitForWindowActive(&f.window());
+}
+
+QAction* helpAction(GameWindow& window)
+{
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == QStringLiteral("ヘルプ"))
+            return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void theWholeGameIsPlayedWithKeysOnTheFocusedButton_data();
+    void theWholeGameIsPlayedWithKeysOnTheFocusedButton();
+    void answerLosesTheFocusWithADropElsewhereAndTakesItBackWhenAllArePlaced();
+    void tabKeepsToTheOneButtonThatCanBePressed_data();
+    void tabKeepsToTheOneButtonThatCanBePressed();
+    void aBoardResumedAtStartUpGivesChallengeTheFocus();
+    void f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt_data();
+    void f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt();
+    void theHelpMenuNamesItsKey();
+};
+
+void KeyboardTest::initTestCase()
+{
+    prepareApplication(*qApp);
+}
+
+void KeyboardTest::theWholeGameIsPlayedWithKeysOnTheFocusedButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("countdown");  // the memorise time runs out instead of a press of Challenge
+    QTest::newRow("Return") << Qt::Key_Return << false;
+    QTest::newRow("Space") << Qt::Key_Space << false;
+    QTest::newRow("Enter on the keypad, countdown") << Qt::Key_Enter << true;
+}
+
+void KeyboardTest::theWholeGameIsPlayedWithKeysOnTheFocusedButton()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, countdown);
+    WindowFixture f(31);
+    QVERIFY(openActive(f));
+    GameWindow& w = f.window();
+    Player& p = f.player();
+    const Controls& c = f.controls();
+    QCOMPARE(focused(), w.button(Role::CmndStart));
+
+    bool missedOnce = false;
+    for (Int16 level = 1; level <= 4;) {
+        const LevelRow row = *LevelTable(level);
+        p.key(key);
+        QCOMPARE(text(c.lblMsg.caption), text(MsgMemorize));
+        QCOMPARE(focused(), w.button(Role::CmndCharenge));
+        p.memorise();
+        if (countdown)
+            p.tick(row.memoriseSeconds);
+        else
+            p.key(key);
+        QCOMPARE(text(c.lblMsg.caption), text(MsgPlacePanels));
+        QCOMPARE(focused(), nullptr);  // no button can be pressed while panels wait
+
+        const bool miss = !missedOnce;
+        p.placeAll(miss);
+        QCOMPARE(focused(), w.button(Role::CmndKaito));
+        p.key(key);
+        QVERIFY(!f.state().dragEnabled);
+        QCOMPARE(focused(), w.button(Role::CmndStart));
+        if (miss) {
+            missedOnce = true;
+            QCOMPARE(text(c.lblMsg.caption), text(MsgMissed));
+            continue;
+        }
+        ++level;
+    }
+    QCOMPARE(text(c.lblMsg.caption), text(MsgGameClear));
+    QCOMPARE(w.button(Role::CmndStart)->text(), text(kRestartCaption));
+
+    p.key(key);
+    QCOMPARE(f.state().level, Int16{1});
+    QCOMPARE(text(c.lblMsg.caption), text(MsgMemorize));
+    QCOMPARE(focused(), w.button(Role::CmndCharenge));
+}
+
+void KeyboardTest::answerLosesTheFocusWithADropElsewhereAndTakesItBackWhenAllArePlaced()
+{
+    WindowFixture f(5);
+    QVERIFY(openActive(f));
+    GameWindow& w = f.window();
+    Player& p = f.player();
+    p.key(Qt::Key_Return);
+    p.memorise();
+    p.key(Qt::Key_Return);
+    p.placeAll();
+    QCOMPARE(focused(), w.button(Role::CmndKaito));
+
+    // Carried off its slot onto the background, a panel goes home.
+    int panel = 0;
+    while (!f.controls().img1[static_cast<std::size_t>(panel)].shown)
+        ++panel;
+    const QPoint slot = p.centreOfPanel(panel);
+    p.drag(panel, QPoint(300, 440));
+    QVERIFY(!w.button(Role::CmndKaito)->isEnabled());
+    QCOMPARE(focused(), nullptr);
+
+    p.drag(panel, slot);
+    QVERIFY(w.button(Role::CmndKaito)->isEnabled());
+    QCOMPARE(focused(), w.button(Role::CmndKaito));
+    p.key(Qt::Key_Space);
+    QCOMPARE(f.controls().lblScore.caption, scoreText(3, 3));
+    QCOMPARE(focused(), w.button(Role::CmndStart));
+}
+
+void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed_data()
+{
+    QTest::addColumn<int>("presses");  // Return presses after the beginner board, with every panel placed after 2
+    QTest::addColumn<Role>("button");
+    QTest::newRow("beginner board") << 0 << Role::CmndStart;
+    QTest::newRow("memorising") << 1 << Role::CmndCharenge;
+    QTest::newRow("every panel placed") << 2 << Role::CmndKaito;
+    QTest::newRow("answered") << 3 << Role::CmndStart;
+}
+
+void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed()
+{
+    QFETCH(int, presses);
+    QFETCH(Role, button);
+    WindowFixture f(11);
+    QVERIFY(openActive(f));
+    Player& p = f.player();
+    for (int i = 0; i < presses; ++i) {
+        if (i == 1)
+            p.memorise();
+        p.key(Qt::Key_Return);
+        if (i == 1)
+            p.placeAll();
+    }
+    QPushButton* only = f.window().button(button);
+    QCOMPARE(focused(), only);
+    p.key(Qt::Key_Tab);
+    QCOMPARE(focused(), only);
+    p.key(Qt::Key_Backtab);
+    QCOMPARE(focused(), only);
+}
+
+void KeyboardTest::aBoardResumedAtStartUpGivesChallengeTheFocus()
+{
+    WindowFixture f(3);
+    QVERIFY(writeBytes(f.dir().file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
+    QVERIFY(f.open());
+    {
+        BoxAnswerer answerer({QMessageBox::Yes});
+        f.player().tick(kTitleEndTick);
+        QCOMPARE(answerer.seen().size(), std::size_t{1});
+    }
+    QCOMPARE(f.state().level, Int16{3});
+    QCOMPARE(f.window().focusWidget(), f.window().button(Role::CmndCharenge));
+    // The window comes back to the front once the box is answered, as a
+    // desktop brings it; the offscreen screen needs asking.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
+    f.player().key(Qt::Key_Return);
+    QCOMPARE(text(f.controls().lblMsg.caption), text(MsgPlacePanels));
+}
+
+void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt_data()
+{
+    QTest::addColumn<int>("ticks");    // ticks after the window's load
+    QTest::addColumn<int>("presses");  // then Return presses on the focused button
+    QTest::newRow("title") << 2 << 0;
+    QTest::newRow("beginner board") << kTitleEndTick << 0;
+    QTest::newRow("memorising") << kTitleEndTick << 1;
+    QTest::newRow("dragging") << kTitleEndTick << 2;
+}
+
+void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, presses);
+    WindowFixture f(17);
+    QVERIFY(QFile::copy(QFINDTESTDATA("../../assets/Rukimo.html"), f.dir().file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(f.open());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    Player& p = f.player();
+    p.tick(ticks);
+    for (int i = 0; i < presses; ++i)
+        p.key(Qt::Key_Return);
+    const Form before = f.game().form;
+    QWidget* focusBefore = f.window().focusWidget();
+
+    p.key(Qt::Key_F1);
+    HelpWindow* help = f.window().helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->browser()->source().fragment(), QStringLiteral("context-1"));
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QCOMPARE(f.game().form.state.tickCount, before.state.tickCount);
+    QCOMPARE(f.game().form.timerRunning, before.timerRunning);
+    QCOMPARE(f.game().form.controls.lblMsg.caption, before.controls.lblMsg.caption);
+
+    p.key(Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    QCOMPARE(f.window().focusWidget(), focusBefore);
+    QCOMPARE(f.game().form.controls.lblMsg.caption, before.controls.lblMsg.caption);
+}
+
+void KeyboardTest::theHelpMenuNamesItsKey()
+{
+    WindowFixture f;
+    QVERIFY(f.open());
+    QAction* help = helpAction(f.window());
+    QVERIFY(help);
+    QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(f.window().menuBar()->toolTip().contains(QStringLiteral("F1")));
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
