@@ -55,7 +55,7 @@ struct ClockGame {
 
     ClockGame()
     {
-        form1Load(game, "/game/");
+        form1Load(game, "/game/", RecordPlace{"/game/record.dat", PlaceProblem::None, {}});
         for (int i = 0; i < kTitleTicks; ++i)
             timer1Tick(game);
         game.form.state.level = kTopLevel;

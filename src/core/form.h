@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/record_place.h"
+
 namespace rukimo {
 
 struct Rgb {
@@ -111,6 +113,7 @@ struct Form {
     Surface surface;
     bool timerRunning = false;
     std::string helpFile;
+    RecordPlace record;  // the record.dat read at the title end and written on saving
 };
 
 Control& control(Form& form, ControlId id);

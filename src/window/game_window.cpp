@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "core/timer_tick.h"
 #include "core/title.h"
+#include "storage/progress_location.h"
 #include "window/board_view.h"
 #include "window/fonts.h"
 #include "window/game_button.h"
@@ -40,6 +41,11 @@ QString buttonStyle(Rgb face)
 }  // namespace
 
 GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
+    : GameWindow(programDir, besideProgram(programDir), random)
+{
+}
+
+GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record, RandomSource& random)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       game_(makeGame(Ports{*this, *this, record_, *this, *this, *this, random}))
@@ -80,7 +86,7 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     // who cancels the save prompt keeps the session from ending.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &GameWindow::sessionEnding);
 
-    form1Load(game_, programDir);
+    form1Load(game_, programDir, record);
     refresh();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

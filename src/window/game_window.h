@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "storage/record_file.h"
+#include "storage/record_store.h"
 
 class QPushButton;
 class QSessionManager;
@@ -23,8 +23,11 @@ class GameWindow final : public QMainWindow,
                          TimerPort, PromptPort, TextMeasurePort, HelpPort, ProgramPort {
     Q_OBJECT
 public:
-    // programDir: native bytes of the directory holding record.dat and the
-    // help file. The random source must outlive the window.
+    // programDir: native bytes of the directory holding the help file;
+    // record: the record.dat the game reads and writes. The random source
+    // must outlive the window.
+    GameWindow(const std::string& programDir, const RecordPlace& record, RandomSource& random);
+    // Keeps record.dat in programDir.
     GameWindow(const std::string& programDir, RandomSource& random);
     ~GameWindow() override;
 
@@ -60,7 +63,7 @@ private:
     void syncButton(QPushButton* widget, const Control& model);
     template <typename Handler> void run(Handler handler);
 
-    RecordFile record_;
+    RecordStore record_;
     Game game_;
     QTimer timer_;
     BoardView* board_;
