@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool time strace python3
   clang libclang-rt-14-dev libbenchmark-dev
   appstream desktop-file-utils man-db libxml2-utils valgrind
+  debhelper dpkg-dev fakeroot lintian openbox
 )
 
 missing=()
