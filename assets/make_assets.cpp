@@ -1,8 +1,9 @@
 // Draws the game's artwork into the directory named on the command line:
 // the twelve pictures, the credit banner and the window icon, each at 1x and
-// the pictures and banner at 2x as well.
+// the pictures and banner at 2x as well, and the icon once more as SVG.
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextStream>
@@ -38,6 +39,9 @@ void makeAll(const QDir& dir)
     save(rukimo::drawWindowIcon(32), dir, QStringLiteral("icon.png"));
     for (const int size : {48, 64, 128})
         save(rukimo::drawWindowIcon(size), dir, QStringLiteral("icon-%1.png").arg(size));
+    QFile svg(dir.filePath(QStringLiteral("icon.svg")));
+    if (!svg.open(QIODevice::WriteOnly) || svg.write(rukimo::windowIconSvg()) < 0 || !svg.flush())
+        throw std::runtime_error("could not write " + svg.fileName().toStdString());
 }
 
 }  // namespace

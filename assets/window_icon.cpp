@@ -50,6 +50,36 @@ QPainterPath titleOutline()
     return word;
 }
 
+// Centres the outline in a square of `size` with a tenth of it as margin.
+QTransform fitted(const QPainterPath& outline, int size)
+{
+    const QRectF bounds = outline.boundingRect();
+    const double margin = size / 10.0;
+    const double fit = (size - 2 * margin) / std::max(bounds.width(), bounds.height());
+    QTransform transform;
+    transform.translate(size / 2.0, size / 2.0);
+    transform.scale(fit, fit);
+    transform.translate(-bounds.center().x(), -bounds.center().y());
+    return transform;
+}
+
+// The face's strokes are fine; small icons get them thickened by up to
+// two pixels so they do not fade into the ground.
+double strokePixels(int size)
+{
+    return std::min(size / 32.0, 2.0);
+}
+
+QString svgNumber(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString svgColour(const QColor& colour)
+{
+    return colour.name(QColor::HexRgb);
+}
+
 }  // namespace
 
 QImage drawWindowIcon(int size)
@@ -61,22 +91,53 @@ QImage drawWindowIcon(int size)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QPainterPath outline = titleOutline();
-    const QRectF bounds = outline.boundingRect();
-    const double margin = size / 10.0;
-    const double fit = (size - 2 * margin) / std::max(bounds.width(), bounds.height());
-    painter.translate(size / 2.0, size / 2.0);
-    painter.scale(fit, fit);
-    painter.translate(-bounds.center());
+    const QTransform transform = fitted(outline, size);
+    painter.setTransform(transform);
 
-    // The face's strokes are fine; small icons get them thickened by up to
-    // two pixels so they do not fade into the ground.
-    QPen pen(kInk, std::min(size / 32.0, 2.0) / fit);
+    QPen pen(kInk, strokePixels(size) / transform.m11());
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(kInk);
     painter.drawPath(outline);
     return icon;
+}
+
+QByteArray windowIconSvg()
+{
+    // Drawn as the 128-pixel icon is, at twice its size.
+    constexpr int kSize = 256;
+    const QPainterPath outline = titleOutline();
+    const QPainterPath placed = fitted(outline, kSize).map(outline);
+
+    QString data;
+    for (int i = 0; i < placed.elementCount(); ++i) {
+        const QPainterPath::Element e = placed.elementAt(i);
+        const QString point = svgNumber(e.x) + QLatin1Char(' ') + svgNumber(e.y);
+        if (e.isMoveTo())
+            data += QStringLiteral("M ") + point + QLatin1Char(' ');
+        else if (e.isLineTo())
+            data += QStringLiteral("L ") + point + QLatin1Char(' ');
+        else if (e.isCurveTo())
+            data += QStringLiteral("C ") + point + QLatin1Char(' ');
+        else
+            data += point + QLatin1Char(' ');
+    }
+    const QString fillRule =
+        outline.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero") : QStringLiteral("evenodd");
+    const QString stroke = svgNumber(strokePixels(128) * kSize / 128);
+    const QString size = QString::number(kSize);
+    const QString svg =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!-- Drawn by rukimo_make_assets from the outlines of the window icon. -->\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+                       "  <title>%2</title>\n"
+                       "  <rect width=\"%1\" height=\"%1\" fill=\"%3\"/>\n"
+                       "  <path fill=\"%4\" fill-rule=\"%5\" stroke=\"%4\" stroke-width=\"%6\" "
+                       "stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"%7\"/>\n"
+                       "</svg>\n")
+            .arg(size, kTitle, svgColour(kGround), svgColour(kInk), fillRule, stroke, data.trimmed());
+    return svg.toUtf8();
 }
 
 }  // namespace rukimo

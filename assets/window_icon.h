@@ -8,4 +8,8 @@ namespace rukimo {
 // scaled from another.
 QImage drawWindowIcon(int size);
 
+// The same icon as an SVG document, for desktops that scale it: the
+// lettering is the brush face's own outlines, so it needs no font.
+QByteArray windowIconSvg();
+
 }  // namespace rukimo

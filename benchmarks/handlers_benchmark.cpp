@@ -54,7 +54,7 @@ struct ClockGame {
 
     ClockGame()
     {
-        form1Load(game, "/game/");
+        form1Load(game, "/game/", RecordPlace{"/game/record.dat", PlaceProblem::None, {}});
         for (int i = 0; i < kTitleEndTick; ++i)
             timer1Tick(game);
         game.form.state.level = kTopLevel;

@@ -2,14 +2,36 @@
 #include <QPixmapCache>
 #include <cstdio>
 
+#include "core/command_line.h"
 #include "core/random.h"
 #include "storage/program_dir.h"
+#include "storage/progress_location.h"
 #include "window/application_setup.h"
 #include "window/display_check.h"
 #include "window/game_window.h"
 
+namespace {
+
+// A packager's build keeps progress per player even where the program
+// folder could be written (root's, under /usr).
+constexpr rukimo::ProgressPolicy kProgressPolicy =
+#if RUKIMO_PER_PLAYER_PROGRESS
+    rukimo::ProgressPolicy::PerPlayer;
+#else
+    rukimo::ProgressPolicy::BesideProgramWhenWritable;
+#endif
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    // Answered before Qt starts, so that they need no display.
+    switch (rukimo::commandLineRequest(argc, argv)) {
+    case rukimo::CommandLineRequest::Help: std::fputs(rukimo::usageText().c_str(), stdout); return 0;
+    case rukimo::CommandLineRequest::Version: std::fputs(rukimo::versionText().c_str(), stdout); return 0;
+    case rukimo::CommandLineRequest::Play: break;
+    }
+
     // Without a screen Qt would abort; say so in one line instead.
     if (const auto message = rukimo::unreachableDisplayMessage(argc, argv)) {
         std::fprintf(stderr, "%s\n", message->c_str());
@@ -22,7 +44,9 @@ int main(int argc, char* argv[])
     // Bytes from the executable's own path, never decoded; empty when the
     // folder cannot be found.
     const std::string programDir = rukimo::programDir();
-    rukimo::GameWindow window(programDir, random);
+    const rukimo::RecordPlace record =
+        rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(), kProgressPolicy);
+    rukimo::GameWindow window(programDir, record, random);
     QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();

@@ -4,7 +4,7 @@
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"
-#include "core/record_path.h"
+#include "core/progress.h"
 #include "core/save_failure_text.h"
 
 namespace rukimo {
@@ -16,8 +16,8 @@ bool correct(const Controls& c, std::size_t i)
     return c.lbl2[i].left == c.img1[i].left && c.lbl2[i].top == c.img1[i].top + kLabelDrop;
 }
 
-// Returns how storing the cleared game went.
-WriteResult gameClear(Game& game)
+// Returns why the cleared game could not be stored, or nothing.
+std::string gameClear(Game& game)
 {
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;
@@ -28,9 +28,9 @@ WriteResult gameClear(Game& game)
     c.lblMsg2.shown = true;
     s.level = 1;
     s.savedLevel = 0;
-    const WriteResult written = game.ports.progress.write(recordPath(s.appDir), s.savedLevel);
+    std::string failure = WriteProgress(game);
     setCaption(game, {Role::CmndStart}, kRestartCaption);
-    return written;
+    return failure;
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void cmndKaitoClick(Game& game)
     const int full = s.lastCell + 1;
     setCaption(game, {Role::LblScore}, scoreText(s.score, full));
 
-    WriteResult stored;
+    std::string storeFailure;
     if (s.score != full) {
         setCaption(game, {Role::LblMsg}, MsgMissed);
     } else if (s.level <= 3) {
@@ -65,16 +65,16 @@ void cmndKaitoClick(Game& game)
         setCaption(game, {Role::LblMsg}, MsgLevelCleared(row ? row->name : "", row ? row->nextName : ""));
         ++s.level;
     } else {
-        stored = gameClear(game);
+        storeFailure = gameClear(game);
     }
 
     s.score = 0;
     c.cmndStart.enabled = true;
     c.cmndKaito.enabled = false;
 
-    if (!stored.ok()) {
+    if (!storeFailure.empty()) {
         const CountdownHold hold(game);
-        game.ports.prompts.showError(progressNotUpdatedText(recordPath(s.appDir), stored));
+        game.ports.prompts.showError(progressNotUpdatedText(game.form.record.path, storeFailure));
     }
 }
 

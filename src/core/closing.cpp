@@ -3,7 +3,7 @@
 #include "core/challenge.h"
 #include "core/handlers.h"
 #include "core/messages.h"
-#include "core/record_path.h"
+#include "core/progress.h"
 #include "core/save_failure_text.h"
 
 namespace rukimo {
@@ -28,14 +28,13 @@ void ConfirmSaveAndQuit(Game& game)
     switch (game.ports.prompts.askSave(std::string(PromptSave))) {
     case SaveAnswer::Yes: {
         s.savedLevel = s.level;
-        const std::string path = recordPath(s.appDir);
-        const WriteResult written = game.ports.progress.write(path, s.savedLevel);
-        if (written.ok()) {
+        const std::string failure = WriteProgress(game);
+        if (failure.empty()) {
             endProgram(game);
             return;
         }
         // Never pretend the game was saved: say so and stay open.
-        game.ports.prompts.showError(gameNotSavedText(path, written));
+        game.ports.prompts.showError(gameNotSavedText(game.form.record.path, failure));
         s.closeAllowed = false;
         return;
     }

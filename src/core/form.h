@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "core/record_place.h"
+
 namespace rukimo {
 
 struct Rgb {
@@ -128,6 +130,7 @@ struct Form {
     Surface surface;
     bool timerRunning = false;
     std::string helpFile;
+    RecordPlace record;  // the record.dat read at the title end and written on saving
 };
 
 Control& control(Form& form, ControlId id);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/form.h"
+#include "core/record_place.h"
 
 namespace rukimo {
 

@@ -56,14 +56,14 @@ std::string displayText(const std::string& bytes)
     return out;
 }
 
-std::string progressNotUpdatedText(const std::string& path, const WriteResult& result)
+std::string progressNotUpdatedText(const std::string& path, const std::string& reason)
 {
-    return "進行状況のファイルを更新できませんでした。\r" + displayText(path) + "\r" + writeFailureReason(result);
+    return "進行状況のファイルを更新できませんでした。\r" + displayText(path) + "\r" + reason;
 }
 
-std::string gameNotSavedText(const std::string& path, const WriteResult& result)
+std::string gameNotSavedText(const std::string& path, const std::string& reason)
 {
-    return "ゲームを保存できませんでした。\r" + displayText(path) + "\r" + writeFailureReason(result) +
+    return "ゲームを保存できませんでした。\r" + displayText(path) + "\r" + reason +
            "\rもう一度閉じると、保存をやり直すか、保存せずに終わることができます。";
 }
 

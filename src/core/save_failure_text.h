@@ -14,10 +14,10 @@ std::string writeFailureReason(const WriteResult& result);
 // escaped as \xHH, never dropped.
 std::string displayText(const std::string& bytes);
 
-// Game clear could not store its 0.
-std::string progressNotUpdatedText(const std::string& path, const WriteResult& result);
+// Game clear could not store its 0, for the reason given.
+std::string progressNotUpdatedText(const std::string& path, const std::string& reason);
 
-// Closing with Yes could not store the level.
-std::string gameNotSavedText(const std::string& path, const WriteResult& result);
+// Closing with Yes could not store the level, for the reason given.
+std::string gameNotSavedText(const std::string& path, const std::string& reason);
 
 }  // namespace rukimo

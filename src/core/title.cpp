@@ -8,7 +8,7 @@
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"
-#include "core/record_path.h"
+#include "core/progress.h"
 
 namespace rukimo {
 
@@ -43,7 +43,7 @@ bool resumable(Int16 stored)
 Int16 decideLevel(Game& game)
 {
     Form1State& s = game.form.state;
-    const ReadResult stored = game.ports.progress.read(recordPath(s.appDir));
+    const ReadResult stored = ReadProgress(game);
     if (!stored.exists)
         return 1;
     s.savedLevel = stored.value;
@@ -101,7 +101,7 @@ void titleEnd(Game& game)
 
 }  // namespace
 
-void form1Load(Game& game, const std::string& programDir)
+void form1Load(Game& game, const std::string& programDir, const RecordPlace& record)
 {
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;
@@ -111,6 +111,7 @@ void form1Load(Game& game, const std::string& programDir)
     if (!s.appDir.empty() && s.appDir.back() != '/')
         s.appDir += '/';
     game.form.helpFile = s.appDir.empty() ? std::string() : s.appDir + kHelpFileName;
+    game.form.record = record;
     for (std::size_t i = 0; i < kPictures; ++i)
         s.nameList[i] = kNames[i];
     for (std::size_t i = 0; i < kPictures; ++i) {

@@ -15,6 +15,8 @@ void prepareApplication(QApplication& app)
     QApplication::setApplicationDisplayName(QStringLiteral("ルキモ"));
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.rukimo.Rukimo"));
     installFontSubstitutions();
+    // The board is laid out left to right; Qt's -reverse must not mirror it.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 
     // The game speaks Japanese whatever the system language, its message
     // boxes' standard buttons included.

@@ -19,6 +19,7 @@
 #include "core/messages.h"
 #include "core/title.h"
 #include "window/board_accessible.h"
+#include "storage/progress_location.h"
 #include "window/board_view.h"
 #include "window/fonts.h"
 #include "window/game_button.h"
@@ -66,6 +67,11 @@ int focusTarget(int focused, const std::array<bool, 3>& wasPressable, const std:
 }  // namespace
 
 GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
+    : GameWindow(programDir, besideProgram(programDir), random)
+{
+}
+
+GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record, RandomSource& random)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       game_(makeGame(Ports{*this, *this, record_, *this, *this, *this, random}))
@@ -109,7 +115,7 @@ GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
     // who cancels the save prompt keeps the session from ending.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &GameWindow::sessionEnding);
 
-    run([&programDir](Game& game) { form1Load(game, programDir); });
+    run([&programDir, &record](Game& game) { form1Load(game, programDir, record); });
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     placeOnScreen();

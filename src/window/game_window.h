@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "storage/record_file.h"
+#include "storage/record_store.h"
 
 class QPushButton;
 class QSessionManager;
@@ -25,8 +25,11 @@ class GameWindow final : public QMainWindow,
                          TimerPort, PromptPort, TextMeasurePort, HelpPort, ProgramPort {
     Q_OBJECT
 public:
-    // programDir: native bytes of the directory holding record.dat and the
-    // help file. The random source must outlive the window.
+    // programDir: native bytes of the directory holding the help file;
+    // record: the record.dat the game reads and writes. The random source
+    // must outlive the window.
+    GameWindow(const std::string& programDir, const RecordPlace& record, RandomSource& random);
+    // Keeps record.dat in programDir.
     GameWindow(const std::string& programDir, RandomSource& random);
     ~GameWindow() override;
 
@@ -69,7 +72,7 @@ private:
     // widgets in line with the model.
     void run(const std::function<void(Game&)>& handler);
 
-    RecordFile record_;
+    RecordStore record_;
     Game game_;
     QTimer timer_;
     BoardView* board_;

@@ -61,6 +61,7 @@ $datadir/icons/hicolor/128x128/apps/$app_id.png
 $datadir/icons/hicolor/scalable/apps/$app_id.svg
 $mandir/man6/rukimo.6
 $docdir/LICENSE
+$docdir/OFL.txt
 EOF
 echo "Installed tree:"
 sed 's/^/  /' "$work/tree"

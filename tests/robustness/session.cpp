@@ -61,7 +61,7 @@ Session::Session(const Setup& setup) : setup_(setup), game_(setup.drawSeed)
     p.resumeAnswer = setup.resume;
     p.whileBoxOpen = [this] { ticksInBox(boxTicks_); };
     game_.progress.stored = setup.stored;
-    form1Load(game_.game, "/game/");
+    form1Load(game_.game, "/game/", RecordPlace{"/game/record.dat", PlaceProblem::None, {}});
     if (const auto failure = brokenInvariant(*this))
         violation_ = "at start-up: " + *failure;
 }

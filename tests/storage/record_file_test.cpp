@@ -22,7 +22,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "core/record_path.h"
 #include "storage/record_file.h"
 #include "support/deep_folder.h"
 
@@ -46,6 +45,12 @@ char* toString(WriteError error)
 }  // namespace rukimo
 
 namespace {
+
+// record.dat in a folder whose bytes end in '/'.
+std::string recordPath(const std::string& folder)
+{
+    return folder + "record.dat";
+}
 
 // What stands at record.dat in the refusal cases.
 enum class Entry { Directory, Fifo, Socket, DanglingLink, LinkToDirectory, LinkToFifo, LinkToDevFull, LinkLoop };

@@ -88,7 +88,11 @@ TestGame::TestGame(const std::string& programDir)
     : game(makeGame(Ports{platform, platform, progress, platform, platform, platform, random}))
 {
     platform.game = &game;
-    form1Load(game, programDir);
+    // record.dat in the program directory, as a writable program folder has it.
+    std::string folder = programDir;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    form1Load(game, programDir, RecordPlace{folder + "record.dat", PlaceProblem::None, {}});
 }
 
 void TestGame::ticks(int count)

@@ -144,7 +144,7 @@ void ClosingWindowTest::theCountdownWaitsWhileTheSavePromptIsOpen()
 void ClosingWindowTest::helpOpensAtItsTopicAndTheGameGoesOn()
 {
     TempProgramDir dir;
-    QVERIFY(QFile::copy(QFINDTESTDATA("../../assets/Rukimo.html"), dir.file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), dir.file(QStringLiteral("Rukimo.html"))));
     SeededRandom random(1);
     GameWindow window(dir.bytes(), random);
     window.show();

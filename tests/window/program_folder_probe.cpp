@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "storage/program_dir.h"
+#include "storage/progress_location.h"
 #include "support/box_answerer.h"
 #include "support/fake_platform.h"
 #include "window/application_setup.h"
@@ -27,7 +28,9 @@ int main(int argc, char* argv[])
     std::printf("folder %s\n", QByteArray::fromStdString(folder).toHex().constData());
 
     SeededRandom random(4);
-    GameWindow window(folder, random);
+    // The place is chosen as the game chooses it, but with no per-player
+    // folder to fall back on: a save anywhere but beside the probe fails.
+    GameWindow window(folder, chooseRecordPlace(folder, DataHome{}, ProgressPolicy::BesideProgramWhenWritable), random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
