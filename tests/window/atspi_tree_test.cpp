@@ -98,8 +98,8 @@ bool AtspiTreeTest::read(const char* phase, std::vector<Node>& nodes)
     nodes.clear();
     QProcess client;
     const QString python = qEnvironmentVariable("RUKIMO_ATSPI_PYTHON", QStringLiteral("python3"));
-    client.start(python, {QFINDTESTDATA("read_accessible_tree.py"),
-                                             QString::number(QCoreApplication::applicationPid())});
+    client.start(python, {QStringLiteral(RUKIMO_TEST_SOURCE_DIR "/window/read_accessible_tree.py"),
+                          QString::number(QCoreApplication::applicationPid())});
     // The game must keep answering the client's calls, so its event loop
     // runs until the client ends.
     QEventLoop loop;

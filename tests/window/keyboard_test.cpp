@@ -217,7 +217,7 @@ void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt()
     QFETCH(int, ticks);
     QFETCH(int, presses);
     WindowFixture f(17);
-    QVERIFY(QFile::copy(QFINDTESTDATA("../../assets/Rukimo.html"), f.dir().file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), f.dir().file(QStringLiteral("Rukimo.html"))));
     QVERIFY(f.open());
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     Player& p = f.player();
