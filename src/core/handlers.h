@@ -11,7 +11,8 @@
 namespace rukimo {
 
 // The window's load: notes the program directory (native file-name bytes),
-// hides the board and starts the title.
+// hides the board, fits the auto-sized labels to their captions and starts
+// the title.
 void form1Load(Game& game, const std::string& programDir);
 
 // One tick of Timer1: counts it, then the title or the memorise countdown

@@ -118,6 +118,8 @@ void form1Load(Game& game, const std::string& programDir)
         c.lbl1[i].shown = false;
         c.lbl2[i].shown = false;
     }
+    for (Control* label : {&c.lblLevel, &c.lblScore, &c.lblSeikai})
+        fitToCaption(game, *label);
     s.inTitle = true;
     startTimer1(game);
 }
