@@ -17,6 +17,11 @@ namespace {
 // pixels too wide is drawn narrower, but never narrower than this (percent).
 constexpr int kNarrowestStretch = 80;
 
+// A kanji that fills the height of its em square: whatever a line's
+// characters, room is kept above it for the tallest ink of the face, so
+// that labels in one font share a baseline.
+const QString kFullHeightKanji = QStringLiteral("目");
+
 QRect lineBoxes(const CaptionLayout& layout)
 {
     const QFontMetrics metrics(layout.font);
@@ -128,15 +133,17 @@ void keepInkInside(CaptionLayout& layout, QSize size, qreal devicePixelRatio)
     }
     const int lastColumn = size.width() - 1 - kInkSpare;
     const int lastRow = size.height() - 1 - kInkSpare;
-    int dx = 0, dy = 0;
+    int dx = 0;
     if (ink.left() < kInkSpare)
         dx = kInkSpare - ink.left();
     else if (ink.right() > lastColumn)
         dx = std::max(lastColumn - ink.right(), kInkSpare - ink.left());
-    if (ink.top() < kInkSpare)
-        dy = kInkSpare - ink.top();
-    else if (ink.bottom() > lastRow)
-        dy = std::max(lastRow - ink.bottom(), kInkSpare - ink.top());
+    const QRect tallest = inkOf(oneLine(kFullHeightKanji, layout.font, layout.boxes.front()), devicePixelRatio);
+    // Room above for the face's tallest ink, as far as the ink's own bottom
+    // allows; the ink's own top keeps its spare pixel first of all.
+    int dy = std::max(0, kInkSpare - std::min(ink.top(), tallest.top()));
+    dy = std::min(dy, lastRow - ink.bottom());
+    dy = std::max(dy, kInkSpare - ink.top());
     for (QPoint& box : layout.boxes)
         box += QPoint(dx, dy);
 }
