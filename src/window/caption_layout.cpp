@@ -72,16 +72,34 @@ CaptionLayout oneLine(const QString& line, const QFont& font, QPoint box)
     return {font, {line}, {box}};
 }
 
+QFont stretched(const QFont& font, int stretch)
+{
+    QFont narrowed = font;
+    narrowed.setStretch(stretch);
+    return narrowed;
+}
+
 // The font in which one line's ink is at most `inkWidth` wide: the font
-// itself, or the least narrowing of it that fits.
+// itself, or the least narrowing of it that fits. Each stretch tried is a
+// font of its own for Qt to load, so the search starts where the ink's
+// width in proportion says, and steps from there.
 std::optional<QFont> fittingFont(const QString& line, const QFont& font, int inkWidth, qreal devicePixelRatio)
 {
-    for (int stretch = 100; stretch >= kNarrowestStretch; --stretch) {
-        QFont narrowed = font;
-        if (stretch < 100)
-            narrowed.setStretch(stretch);
-        if (inkOf(oneLine(line, narrowed, {}), devicePixelRatio).width() <= inkWidth)
-            return narrowed;
+    const auto fits = [&](const QFont& candidate) {
+        return inkOf(oneLine(line, candidate, {}), devicePixelRatio).width() <= inkWidth;
+    };
+    const int fullWidth = inkOf(oneLine(line, font, {}), devicePixelRatio).width();
+    if (fullWidth <= inkWidth)
+        return font;
+    int stretch = std::clamp(100 * inkWidth / fullWidth, kNarrowestStretch, 99);
+    if (fits(stretched(font, stretch))) {
+        while (stretch < 99 && fits(stretched(font, stretch + 1)))
+            ++stretch;
+        return stretched(font, stretch);
+    }
+    for (--stretch; stretch >= kNarrowestStretch; --stretch) {
+        if (fits(stretched(font, stretch)))
+            return stretched(font, stretch);
     }
     return std::nullopt;
 }
