@@ -17,10 +17,10 @@ namespace {
 // pixels too wide is drawn narrower, but never narrower than this (percent).
 constexpr int kNarrowestStretch = 80;
 
-// A kanji that fills the height of its em square: whatever a line's
-// characters, room is kept above it for the tallest ink of the face, so
-// that labels in one font share a baseline.
-const QString kFullHeightKanji = QStringLiteral("目");
+// Characters whose ink reaches highest in our face: a kanji and a kana
+// with its voicing mark. Whatever a line's own characters, room is kept
+// above it for theirs, so that labels in one font share a baseline.
+const QString kTallestInk = QStringLiteral("亀ギ");
 
 QRect lineBoxes(const CaptionLayout& layout)
 {
@@ -156,7 +156,7 @@ void keepInkInside(CaptionLayout& layout, QSize size, qreal devicePixelRatio)
         dx = kInkSpare - ink.left();
     else if (ink.right() > lastColumn)
         dx = std::max(lastColumn - ink.right(), kInkSpare - ink.left());
-    const QRect tallest = inkOf(oneLine(kFullHeightKanji, layout.font, layout.boxes.front()), devicePixelRatio);
+    const QRect tallest = inkOf(oneLine(kTallestInk, layout.font, layout.boxes.front()), devicePixelRatio);
     // Room above for the face's tallest ink, as far as the ink's own bottom
     // allows; the ink's own top keeps its spare pixel first of all.
     int dy = std::max(0, kInkSpare - std::min(ink.top(), tallest.top()));
