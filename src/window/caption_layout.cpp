@@ -134,21 +134,12 @@ CaptionLayout wrapped(const QStringList& paragraphs, const QFont& font, int widt
     return layout;
 }
 
-// Moves the lines so that their ink keeps a pixel free inside the label; lines
-// a pixel or two too tall for it between them stand that much closer.
+// Moves the lines so that their ink keeps a pixel free inside the label.
 void keepInkInside(CaptionLayout& layout, QSize size, qreal devicePixelRatio)
 {
-    QRect ink = inkOf(layout, devicePixelRatio);
+    const QRect ink = inkOf(layout, devicePixelRatio);
     if (ink.isEmpty())
         return;
-    const auto lines = static_cast<int>(layout.lines.size());
-    const int over = ink.height() - (size.height() - 2 * kInkSpare);
-    if (lines > 1 && over > 0 && over <= 2 * (lines - 1)) {
-        const int closer = (over + lines - 2) / (lines - 1);
-        for (int i = 0; i < lines; ++i)
-            layout.boxes[i].ry() -= i * closer;
-        ink = inkOf(layout, devicePixelRatio);
-    }
     const int lastColumn = size.width() - 1 - kInkSpare;
     const int lastRow = size.height() - 1 - kInkSpare;
     int dx = 0;
