@@ -31,6 +31,24 @@ void save(QWidget* widget, const QString& name)
     widget->grab().save(outputDir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// A part of a widget, each pixel drawn as a square of factor × factor.
+void saveZoom(QWidget* widget, const QRect& area, int factor, const QString& name)
+{
+    QApplication::processEvents();
+    const QImage part = widget->grab(area).toImage();
+    part.scaled(part.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(outputDir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The three buttons with a few pixels of the board around them.
+QRect buttonsArea(const GameWindow& window)
+{
+    QRect area;
+    for (Role role : {Role::CmndStart, Role::CmndCharenge, Role::CmndKaito})
+        area |= window.button(role)->geometry();
+    return area.adjusted(-6, -6, 6, 6);
+}
+
 // Saves the next modal box, then presses the given button.
 void saveNextBox(const QString& name, QMessageBox::StandardButton answer)
 {
@@ -98,6 +116,7 @@ int main(int argc, char* argv[])
     player.press(Role::CmndStart);
     player.memorise();
     save(&window, QStringLiteral("memorise-level-4"));
+    saveZoom(window.board(), buttonsArea(window), 4, QStringLiteral("disabled-buttons-zoom"));
     player.press(Role::CmndCharenge);
     player.placeAll();
     player.press(Role::CmndKaito);

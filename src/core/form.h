@@ -54,6 +54,7 @@ struct Control {
     FontSpec font{};
     Align align = Align::Left;
     bool autoSize = false;
+    float autoSizeLeft = 0;  // an auto-sized label's own left edge, from which it grows
     bool shown = false;
     bool enabled = true;
     int picture = -1;  // picture index shown by a frame, -1 for none

@@ -1,5 +1,7 @@
 #include "core/game.h"
 
+#include <algorithm>
+
 #include "core/layout.h"
 
 namespace rukimo {
@@ -13,11 +15,16 @@ void setCaption(Game& game, ControlId id, std::string_view caption)
 {
     Control& c = control(game.form, id);
     c.caption = caption;
-    if (c.autoSize) {
-        const TextSize size = game.ports.measure.measure(c.caption, c.font);
-        c.width = size.width;
-        c.height = size.height;
-    }
+    if (c.autoSize)
+        fitToCaption(game, c);
+}
+
+void fitToCaption(Game& game, Control& label)
+{
+    const TextSize size = game.ports.measure.measure(label.caption, label.font);
+    label.width = size.width;
+    label.height = size.height;
+    label.left = std::min(label.autoSizeLeft, static_cast<float>(kClientWidth - label.width));
 }
 
 void moveTo(Control& control, float left, float top)

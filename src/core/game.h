@@ -30,6 +30,10 @@ Game makeGame(Ports ports);
 
 // A caption change; auto-sized labels take the caption's one-line size.
 void setCaption(Game& game, ControlId id, std::string_view caption);
+// An auto-sized label takes the size of its caption. It grows to the right
+// from its own left edge, or, where that would pass the client area's right
+// edge, to the left from that edge, so that the whole caption shows.
+void fitToCaption(Game& game, Control& label);
 void moveTo(Control& control, float left, float top);
 
 void startTimer1(Game& game);

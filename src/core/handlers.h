@@ -11,8 +11,8 @@
 namespace rukimo {
 
 // The window's load: notes the program directory (native file-name bytes,
-// empty when it is unknown) and the place of record.dat, hides the board and
-// starts the title.
+// empty when it is unknown) and the place of record.dat, hides the board,
+// fits the auto-sized labels to their captions and starts the title.
 void form1Load(Game& game, const std::string& programDir, const RecordPlace& record);
 
 // One tick of Timer1: counts it, then the title or the memorise countdown

@@ -48,6 +48,7 @@ Control label(float left, float top, int width, int height, Rgb text, std::optio
     c.font = font;
     c.align = align;
     c.autoSize = autoSize;
+    c.autoSizeLeft = left;
     c.shown = true;
     return c;
 }

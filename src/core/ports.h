@@ -58,7 +58,8 @@ struct TextSize {
     int width = 0, height = 0;
 };
 
-// One-line size of an auto-sized label's caption in its font.
+// The size an auto-sized label takes for its caption in its font: the
+// caption on one line, all of its ink inside with a pixel to spare.
 struct TextMeasurePort {
     virtual TextSize measure(const std::string& caption, const FontSpec& font) = 0;
 protected:

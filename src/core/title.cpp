@@ -120,6 +120,8 @@ void form1Load(Game& game, const std::string& programDir, const RecordPlace& rec
         c.lbl1[i].shown = false;
         c.lbl2[i].shown = false;
     }
+    for (Control* label : {&c.lblLevel, &c.lblScore, &c.lblSeikai})
+        fitToCaption(game, *label);
     s.inTitle = true;
     startTimer1(game);
 }

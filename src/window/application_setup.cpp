@@ -11,8 +11,9 @@ namespace rukimo {
 
 void prepareApplication(QApplication& app)
 {
+    // No display name: the window system would be given it after every
+    // window title that does not already end in it, the help window's too.
     QApplication::setApplicationName(QStringLiteral("rukimo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ルキモ"));
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.rukimo.Rukimo"));
     installFontSubstitutions();
     // The board is laid out left to right; Qt's -reverse must not mirror it.

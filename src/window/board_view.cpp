@@ -7,6 +7,7 @@
 #include "core/layout.h"
 #include "core/stacking.h"
 #include "window/board_accessible.h"
+#include "window/caption_layout.h"
 #include "window/fonts.h"
 
 namespace rukimo {
@@ -35,7 +36,7 @@ QPixmap loadArtwork(int index, bool sharp)
     return pixmap;
 }
 
-int qtAlignment(Align align)
+Qt::Alignment qtAlignment(Align align)
 {
     switch (align) {
     case Align::Left: return Qt::AlignLeft;
@@ -120,12 +121,17 @@ void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) co
             painter.fillRect(r, qtColour(*c.background));
         if (c.caption.empty())
             return;
-        painter.setFont(qtFont(c.font));
+        const QString text = QString::fromStdString(c.caption);
+        const QFont font = qtFont(c.font);
+        const qreal ratio = painter.device()->devicePixelRatio();
+        const CaptionLayout layout = c.autoSize ? autoSizedCaption(text, font, ratio).layout
+                                                : labelCaption(text, font, r.size(), qtAlignment(c.align), ratio);
+        // Whatever does not fit is cut off at the label's edges.
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
         painter.setPen(qtColour(c.textColour));
-        QString text = QString::fromStdString(c.caption);
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        // Drawn into its rectangle, the text is cut off at the label's edges.
-        painter.drawText(r, qtAlignment(c.align) | Qt::AlignTop | Qt::TextWordWrap, text);
+        drawCaption(painter, r.topLeft(), layout);
+        painter.restore();
         return;
     }
     case ControlKind::PushButton:

@@ -1,7 +1,6 @@
 #include "window/game_window.h"
 
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -21,6 +20,7 @@
 #include "window/board_accessible.h"
 #include "storage/progress_location.h"
 #include "window/board_view.h"
+#include "window/caption_layout.h"
 #include "window/fonts.h"
 #include "window/game_button.h"
 #include "window/help_window.h"
@@ -35,8 +35,7 @@ QString buttonStyle(Rgb face)
     const QColor colour(face.r, face.g, face.b);
     return QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid #404040; }"
                           "QPushButton:pressed { background-color: %2; }"
-                          "QPushButton:focus { border: 2px solid black; }"
-                          "QPushButton:disabled { color: #808080; }")
+                          "QPushButton:focus { border: 2px solid black; }")
         .arg(colour.name(), colour.darker(125).name());
 }
 
@@ -292,8 +291,8 @@ void GameWindow::showError(const std::string& text)
 
 TextSize GameWindow::measure(const std::string& caption, const FontSpec& font)
 {
-    const QFontMetrics metrics(qtFont(font));
-    return {metrics.horizontalAdvance(QString::fromStdString(caption)), metrics.height()};
+    const QSize size = autoSizedCaption(QString::fromStdString(caption), qtFont(font), devicePixelRatioF()).size;
+    return {size.width(), size.height()};
 }
 
 void GameWindow::showHelp(const std::string& file, int contextNumber)

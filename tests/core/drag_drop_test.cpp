@@ -320,7 +320,9 @@ void DragDropTest::hitTestFindsTheTopmostShownControl_data()
     row("LblScore, bottom-right pixel", 590, 51, {Role::LblScore});
     row("right of LblScore", 591, 40, background);
     row("LblSeikai, top-left pixel", 544, 8, {Role::LblSeikai});
-    row("LblSeikai, bottom-right pixel", 578, 23, {Role::LblSeikai});
+    // Sized at load to its caption: two code points of the stand-in font.
+    row("LblSeikai, bottom-right pixel", 563, 27, {Role::LblSeikai});
+    row("right of LblSeikai", 564, 12, background);
     row("LblLevel, top-left pixel", 274, 80, {Role::LblLevel});
     row("LblLevel, bottom-right pixel", 293, 99, {Role::LblLevel});
     row("right of LblLevel", 294, 90, background);

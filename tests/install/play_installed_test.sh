@@ -126,10 +126,11 @@ drag() {
 }
 
 # Centres of the buttons, of the three home cells and slots of level 1, and
-# a point on each slot's name label, clear of its text.
+# a point on the left edge of each slot's name label, which a name's ink
+# never reaches (a long name is condensed to fill the label's width).
 start_x=308 start_y=152 challenge_y=200 answer_y=248
 home_x="52 140 228" slot_x="388 484 580" cell_y=100
-label_x="355 451 547" label_y=139
+label_x="352 448 544" label_y=139
 
 # One of the six orders of the three slots, by number.
 order() {

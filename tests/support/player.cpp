@@ -78,6 +78,17 @@ void Player::placeAll(bool wrongOnPurpose)
         drag(panel, centreOfSlot(slot));
 }
 
+void Player::placeWithCorrect(int correct)
+{
+    std::vector<std::pair<int, int>> moves;
+    for (const auto& [panel, name] : memorised_)
+        moves.emplace_back(panel, slotAboveName(name));
+    for (auto i = static_cast<std::size_t>(correct); i + 1 < moves.size(); ++i)
+        std::swap(moves[i].second, moves[i + 1].second);
+    for (const auto& [panel, slot] : moves)
+        drag(panel, centreOfSlot(slot));
+}
+
 QPoint Player::centreOfSlot(int slot) const
 {
     return centreOf(window_.game().form.controls.img2[static_cast<std::size_t>(slot)]);

@@ -30,6 +30,11 @@ public:
     // Carries every panel in play onto the slot above its memorised name;
     // `wrongOnPurpose` swaps the targets of the first two panels.
     void placeAll(bool wrongOnPurpose = false);
+    // Carries every panel in play onto a slot so that exactly `correct` of
+    // them lie above their memorised names; the rest trade slots round a
+    // ring. One less than all cannot be: the last panel would find only the
+    // slot above its own name.
+    void placeWithCorrect(int correct);
     QPoint centreOfSlot(int slot) const;
     QPoint centreOfPanel(int panel) const;
 
