@@ -13,6 +13,7 @@
 
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 #include "window/help_window.h"
@@ -83,12 +84,10 @@ void HelpFileWindowTest::anUnusableHelpFileIsReportedAtOnce()
 {
     QFETCH(bool, present);
     QFETCH(Entry, entry);
-    TempProgramDir dir;
-    QVERIFY(dir.isValid());
-    SeededRandom random(2);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f(2);
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
+    TempProgramDir& dir = f.dir();
     QAction* help = window.menuBar()->actions().front();
 
     // Once with nothing there, so the help window exists before measuring.

@@ -10,6 +10,7 @@
 
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 
@@ -28,12 +29,9 @@ void ReverseOptionTest::theWindowIsNotMirrored()
     prepareApplication(*qApp);
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
 
-    TempProgramDir dir;
-    QVERIFY(dir.isValid());
-    SeededRandom random(3);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f(3);
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
     QVERIFY(!window.isRightToLeft());
     const QList<QAction*> menu = window.menuBar()->actions();
     QCOMPARE(menu.size(), 1);

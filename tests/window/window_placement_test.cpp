@@ -7,6 +7,7 @@
 
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 
@@ -27,12 +28,9 @@ void WindowPlacementTest::initTestCase()
 
 void WindowPlacementTest::theWindowOpensCentredWithItsFrameAndItsTitleBarOnScreen()
 {
-    TempProgramDir dir;
-    QVERIFY(dir.isValid());
-    SeededRandom random(3);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f(3);
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
 
     const QRect area = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
