@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkgconf
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-color-emoji fonts-kouzan-mouhitsu
   xvfb xauth xdotool time strace python3
   clang libclang-rt-14-dev libbenchmark-dev

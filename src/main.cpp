@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QPixmapCache>
 #include <cstdio>
+#include <optional>
 
 #include "core/command_line.h"
 #include "core/random.h"
@@ -32,12 +33,10 @@ int main(int argc, char* argv[])
     case rukimo::CommandLineRequest::Play: break;
     }
 
-    // Without a screen Qt would abort; say so in one line instead.
-    if (const auto message = rukimo::unreachableDisplayMessage(argc, argv)) {
-        std::fprintf(stderr, "%s\n", message->c_str());
-        return 1;
-    }
+    // Without a screen Qt would abort; the guard says so in one line instead.
+    std::optional<rukimo::NoScreenGuard> noScreen(std::in_place);
     QApplication app(argc, argv);
+    noScreen.reset();
     rukimo::prepareApplication(app);
 
     rukimo::ClockRandom random;

@@ -1,15 +1,27 @@
 #pragma once
-// Whether the Qt platform the game would start on can reach a screen. Qt
-// aborts the process when it cannot, so this is asked before the
-// application object exists.
+// Qt aborts the process when its platform cannot reach a screen. While the
+// application object is being made, this guard turns that abort into the
+// one line a player can read and exit status 1. It asks Qt itself instead
+// of connecting to the display beforehand: an extra connection would cost
+// the start, and Qt alone knows every platform and fallback it tries.
 
-#include <optional>
-#include <string>
+#include <QtGlobal>
+#include <QString>
+#include <vector>
 
 namespace rukimo {
 
-// Nothing when a screen is reachable; otherwise the one line to tell the
-// player, naming DISPLAY. argv as main received it (for "-platform NAME").
-std::optional<std::string> unreachableDisplayMessage(int argc, char** argv);
+class NoScreenGuard {
+public:
+    // Holds Qt's messages from here on.
+    NoScreenGuard();
+    // Hands the held messages on to the usual output.
+    ~NoScreenGuard();
+    NoScreenGuard(const NoScreenGuard&) = delete;
+    NoScreenGuard& operator=(const NoScreenGuard&) = delete;
+};
+
+// The line said when no screen can be reached, naming DISPLAY.
+QString noScreenMessage();
 
 }  // namespace rukimo
