@@ -101,7 +101,7 @@ wait_for_windows() {
 # from moving the pointer there: the position getwindowgeometry reports
 # counts the frame's title bar in.
 find_window() {
-    wait_for_windows 1 20 || fail "the game's window did not show"
+    wait_for_windows 1 20 || fail "the game's window did not show ($(windows) visible); its output: $(cat "$work/game.log")"
     window=$(xdotool search --onlyvisible --class '^rukimo$' | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     menu_bar=$((HEIGHT - 456))
