@@ -8,8 +8,8 @@
 #include "storage/program_dir.h"
 #include "storage/progress_location.h"
 #include "window/application_setup.h"
-#include "window/display_check.h"
 #include "window/game_window.h"
+#include "window/no_screen_guard.h"
 
 namespace {
 

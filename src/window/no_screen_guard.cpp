@@ -1,9 +1,10 @@
-#include "window/display_check.h"
+#include "window/no_screen_guard.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rukimo {
 

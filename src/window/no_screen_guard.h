@@ -5,9 +5,7 @@
 // of connecting to the display beforehand: an extra connection would cost
 // the start, and Qt alone knows every platform and fallback it tries.
 
-#include <QtGlobal>
 #include <QString>
-#include <vector>
 
 namespace rukimo {
 
