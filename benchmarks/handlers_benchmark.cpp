@@ -50,11 +50,11 @@ struct ClockGame {
     FakePlatform platform;
     FakeProgress progress;
     ClockRandom random;
-    Game game = makeGame(Ports{platform, platform, progress, platform, platform, platform, random});
+    Game game = makeGame(portsOnFakes(platform, progress, random));
 
     ClockGame()
     {
-        form1Load(game, "/game/", RecordPlace{"/game/record.dat", PlaceProblem::None, {}});
+        loadInProgramDir(game, "/game/");
         for (int i = 0; i < kTitleEndTick; ++i)
             timer1Tick(game);
         game.form.state.level = kTopLevel;

@@ -5,6 +5,7 @@
 
 #include "core/layout.h"
 #include "support/box_answerer.h"
+#include "support/control_rect.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
 #include "support/window_fixture.h"
@@ -128,7 +129,7 @@ void WindowTest::pictureFramesHaveABorderAndAStretchedPicture()
     f.player().tick(kTitleEndTick);
     const QImage image = f.grab();
     const Control& panel = f.controls().img1[2];
-    const QRect frame(static_cast<int>(panel.left), static_cast<int>(panel.top), panel.width, panel.height);
+    const QRect frame = rectOf(panel);
     for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
         QCOMPARE(image.pixelColor(corner), QColor(Qt::black));
     // The sandwich canvas is stretched to the whole frame: it covers most of it.
@@ -275,7 +276,7 @@ void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
     label.caption = "ハンバーガーとアイスクリームとサンドウィッチ";
     f.window().refresh();
     const QImage image = f.grab();
-    const QRect r(static_cast<int>(label.left), static_cast<int>(label.top), label.width, label.height);
+    const QRect r = rectOf(label);
     const QColor black(Qt::black);
     // Text on both of the lines that fit, none beyond the label's edges.
     QVERIFY(pixelsNear(image, QRect(r.left(), r.top(), r.width(), 12), black) > 20);

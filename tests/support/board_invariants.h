@@ -1,0 +1,31 @@
+#pragma once
+// The rules the board must keep whatever the player does, read from the
+// model alone: which buttons can be pressed, whether dragging is on, what
+// is shown, where the panels lie and how many are counted as placed. The
+// random-play model and the core's own random drags both check them.
+
+#include <optional>
+#include <string>
+
+#include "core/form.h"
+#include "support/phase.h"
+
+namespace rukimo::testing {
+
+// What the board is checked against.
+struct BoardExpectation {
+    Phase phase = Phase::Title;
+    bool dealt = false;      // a board has been dealt since start-up
+    bool panelHeld = false;  // a drag is under way
+};
+
+// The first rule the board breaks, as "rule: details"; nothing when all hold.
+std::optional<std::string> brokenBoardInvariant(const Form& form, const BoardExpectation& expected);
+
+// Every picture in play lies on the slot above its own name.
+bool everyPanelCorrect(const Form& form);
+
+// Shown panels lying exactly on a shown answer slot.
+int panelsOnSlots(const Form& form);
+
+}  // namespace rukimo::testing
