@@ -195,16 +195,19 @@ void WindowTest::buttonsTakeFocusInOrderAndEnterPressesThem()
 void WindowTest::resizingMovesNothing()
 {
     WindowFixture f;
-    QVERIFY(f.open());
-    f.player().tick(kTitleEndTick);
-    const Form before = f.window().game().form;
-    f.window().resize(300, 200);
-    QTest::qWait(20);
-    f.window().resize(900, 700);
-    QTest::qWait(20);
-    for (std::size_t i = 0; i < kPictures; ++i)
-        QCOMPARE(f.controls().img1[i].left, before.controls.img1[i].left);
-    QCOMPARE(f.window().button(Role::CmndStart)->pos(), QPoint(280, 136));
+    QVERIFY(f.openPastTitle());
+    const QImage before = f.grab();
+    const QRect start = f.window().button(Role::CmndStart)->geometry();
+    for (const QSize size : {QSize(300, 200), QSize(900, 700)}) {
+        f.window().resize(size);
+        QTRY_COMPARE(f.window().size(), size);
+        // The board is drawn where it was: the part both sizes show is the same.
+        const QImage after = f.grab();
+        const QRect kept = after.rect() & before.rect();
+        QVERIFY(after.size() != before.size());
+        QCOMPARE(after.copy(kept), before.copy(kept));
+        QCOMPARE(f.window().button(Role::CmndStart)->geometry(), start);
+    }
 }
 
 void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
