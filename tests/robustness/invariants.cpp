@@ -9,15 +9,11 @@ namespace rukimo::robustness {
 namespace {
 
 using Broken = std::optional<std::string>;
+using testing::onOff;
 
 Broken broken(const std::string& rule, const std::string& details)
 {
-    return rule + ": " + details;
-}
-
-std::string onOff(bool on)
-{
-    return on ? "on" : "off";
+    return testing::brokenRule(rule, details);
 }
 
 Broken timerFollowsPhase(const Session& session)

@@ -13,12 +13,7 @@ using Broken = std::optional<std::string>;
 
 Broken broken(const std::string& rule, const std::string& details)
 {
-    return rule + ": " + details;
-}
-
-std::string onOff(bool on)
-{
-    return on ? "on" : "off";
+    return brokenRule(rule, details);
 }
 
 bool samePlace(const Control& a, float left, float top)
@@ -160,6 +155,16 @@ Broken onePanelASlot(const Form& f, const BoardExpectation& e)
 }
 
 }  // namespace
+
+std::string brokenRule(const std::string& rule, const std::string& details)
+{
+    return rule + ": " + details;
+}
+
+std::string onOff(bool on)
+{
+    return on ? "on" : "off";
+}
 
 bool everyPanelCorrect(const Form& form)
 {

@@ -22,6 +22,10 @@ struct BoardExpectation {
 // The first rule the board breaks, as "rule: details"; nothing when all hold.
 std::optional<std::string> brokenBoardInvariant(const Form& form, const BoardExpectation& expected);
 
+// How every broken invariant is reported: "rule: details", flags as on/off.
+std::string brokenRule(const std::string& rule, const std::string& details);
+std::string onOff(bool on);
+
 // Every picture in play lies on the slot above its own name.
 bool everyPanelCorrect(const Form& form);
 
