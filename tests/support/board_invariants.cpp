@@ -192,8 +192,8 @@ int panelsOnSlots(const Form& form)
 
 std::optional<std::string> brokenBoardInvariant(const Form& form, const BoardExpectation& expected)
 {
-    for (const auto check : {buttonsFollowPhase, draggingFollowsPhase, shownAsPhaseSays, panelsWhereTheyMayLie,
-                             onePanelASlot}) {
+    for (const auto check :
+         {buttonsFollowPhase, draggingFollowsPhase, shownAsPhaseSays, panelsWhereTheyMayLie, onePanelASlot}) {
         if (auto failure = check(form, expected))
             return failure;
     }
