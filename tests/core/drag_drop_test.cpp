@@ -635,7 +635,7 @@ void DragDropTest::countAndAnswerButtonStayTrueOverRandomPlay()
             releaseAt(t.game, static_cast<float>(p.x()), static_cast<float>(p.y()));
             dragged = -1;
             filled = filled || t.controls().cmndKaito.enabled;
-            const auto problem = brokenBoardInvariant(t.form(), {Phase::Drag, true, false});
+            const auto problem = brokenBoardInvariant(t.game, {Phase::Drag, true, false});
             QVERIFY2(!problem, qPrintable(QStringLiteral("level %1, seed %2, step %3: %4")
                                               .arg(level)
                                               .arg(seed)

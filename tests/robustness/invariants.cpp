@@ -101,8 +101,7 @@ std::optional<std::string> brokenInvariant(const Session& session)
             return failure;
     }
     const Expectation& e = session.expected();
-    return testing::brokenBoardInvariant(session.game().form,
-                                         {e.phase, e.deals > 0, session.draggedPanel().has_value()});
+    return testing::brokenBoardInvariant(session.game(), {e.phase, e.deals > 0, session.draggedPanel().has_value()});
 }
 
 }  // namespace rukimo::robustness

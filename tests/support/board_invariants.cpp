@@ -39,8 +39,9 @@ bool playing(const Form& form, const BoardExpectation& e, std::size_t i)
     return e.phase == Phase::Beginner && i < 3;
 }
 
-Broken buttonsFollowPhase(const Form& f, const BoardExpectation& e)
+Broken buttonsFollowPhase(const Game& game, const BoardExpectation& e)
 {
+    const Form& f = game.form;
     const Controls& c = f.controls;
     const Phase p = e.phase;
     const bool shown = p != Phase::Title;
@@ -67,8 +68,9 @@ Broken buttonsFollowPhase(const Form& f, const BoardExpectation& e)
     return {};
 }
 
-Broken draggingFollowsPhase(const Form& f, const BoardExpectation& e)
+Broken draggingFollowsPhase(const Game& game, const BoardExpectation& e)
 {
+    const Form& f = game.form;
     const bool enabled = f.state.dragEnabled;
     const Phase p = e.phase;
     if (enabled != (p == Phase::Drag))
@@ -76,8 +78,9 @@ Broken draggingFollowsPhase(const Form& f, const BoardExpectation& e)
     return {};
 }
 
-Broken shownAsPhaseSays(const Form& f, const BoardExpectation& e)
+Broken shownAsPhaseSays(const Game& game, const BoardExpectation& e)
 {
+    const Form& f = game.form;
     const Controls& c = f.controls;
     const Phase p = e.phase;
     const bool namesShown = p == Phase::Beginner || p == Phase::Memorise || p == Phase::Result;
@@ -106,8 +109,9 @@ Broken shownAsPhaseSays(const Form& f, const BoardExpectation& e)
 
 // Memorising, a panel stands on its dealt cell; later on the cell the
 // challenge gave it or on an answer slot.
-Broken panelsWhereTheyMayLie(const Form& f, const BoardExpectation& e)
+Broken panelsWhereTheyMayLie(const Game& game, const BoardExpectation& e)
 {
+    const Form& f = game.form;
     const Form1State& s = f.state;
     const Controls& c = f.controls;
     const Phase p = e.phase;
@@ -134,8 +138,9 @@ Broken panelsWhereTheyMayLie(const Form& f, const BoardExpectation& e)
     return {};
 }
 
-Broken onePanelASlot(const Form& f, const BoardExpectation& e)
+Broken onePanelASlot(const Game& game, const BoardExpectation& e)
 {
+    const Form& f = game.form;
     const Controls& c = f.controls;
     for (std::size_t k = 0; k < kPictures; ++k) {
         const Control& slot = c.img2[k];
@@ -190,11 +195,11 @@ int panelsOnSlots(const Form& form)
     return count;
 }
 
-std::optional<std::string> brokenBoardInvariant(const Form& form, const BoardExpectation& expected)
+std::optional<std::string> brokenBoardInvariant(const Game& game, const BoardExpectation& expected)
 {
     for (const auto check :
          {buttonsFollowPhase, draggingFollowsPhase, shownAsPhaseSays, panelsWhereTheyMayLie, onePanelASlot}) {
-        if (auto failure = check(form, expected))
+        if (auto failure = check(game, expected))
             return failure;
     }
     return {};

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/form.h"
+#include "core/game.h"
 #include "support/phase.h"
 
 namespace rukimo::testing {
@@ -20,7 +20,7 @@ struct BoardExpectation {
 };
 
 // The first rule the board breaks, as "rule: details"; nothing when all hold.
-std::optional<std::string> brokenBoardInvariant(const Form& form, const BoardExpectation& expected);
+std::optional<std::string> brokenBoardInvariant(const Game& game, const BoardExpectation& expected);
 
 // How every broken invariant is reported: "rule: details", flags as on/off.
 std::string brokenRule(const std::string& rule, const std::string& details);
