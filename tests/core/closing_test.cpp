@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
 #include "core/handlers.h"

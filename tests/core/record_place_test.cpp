@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
