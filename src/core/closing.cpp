@@ -1,5 +1,6 @@
 #include "core/challenge.h"
 #include "core/handlers.h"
+#include "core/level_table.h"
 #include "core/messages.h"
 #include "core/progress.h"
 #include "core/save_failure_text.h"
@@ -25,7 +26,7 @@ void endProgram(Game& game)
 void ConfirmSaveAndQuit(Game& game)
 {
     Form1State& s = game.form.state;
-    if (s.level < 2) {
+    if (!worthSaving(s.level)) {
         endProgram(game);
         return;
     }
