@@ -353,6 +353,8 @@ void ProgressLocationTest::aReadOnlyMountSendsTheRecordToThePlayerEvenForRoot()
     const RecordPlace place = chooseRecordPlace({}, dataHome, ProgressPolicy::PerPlayer);
     QCOMPARE(place.problem, PlaceProblem::ReadOnly);
     QCOMPARE(QByteArray::fromStdString(place.blocker), root + "/data");
+    // A save there all the same is refused for the same reason.
+    QCOMPARE(RecordStore().write(place.path, 2).error, WriteError::ReadOnly);
 }
 
 void ProgressLocationTest::theFirstSaveMakesTheMissingFoldersPrivate()

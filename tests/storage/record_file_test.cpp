@@ -231,7 +231,8 @@ private slots:
     void creationFailureInReadOnlyDirectoryIsReported();
     void directoryNamesAreNativeBytes_data();
     void directoryNamesAreNativeBytes();
-    void pathWithNulByteIsRefused();
+    void aPathTheSystemRefusesIsNeverWritten_data();
+    void aPathTheSystemRefusesIsNeverWritten();
     void pathsPastPathMaxWork();
     void relativePathsAreNeverUsed();
 
@@ -601,21 +602,36 @@ void RecordFileTest::directoryNamesAreNativeBytes()
     QCOMPARE(int(result.value), 5);
 }
 
-// The bytes after a NUL would be cut off by the system, which would then see
-// another name; such a path names no file of ours.
-void RecordFileTest::pathWithNulByteIsRefused()
+void RecordFileTest::aPathTheSystemRefusesIsNeverWritten_data()
 {
+    QTest::addColumn<QByteArray>("suffix");  // what follows the folder that holds a 04 00 record
+    QTest::addColumn<WriteError>("error");
+    QTest::addColumn<int>("systemError");
+    // The bytes after a NUL would be cut off by the system, which would
+    // then see another name; such a path names no file of ours.
+    QTest::newRow("a NUL byte") << QByteArray("record.dat\0.old", 15) << WriteError::SystemError << EINVAL;
+    QTest::newRow("a name past NAME_MAX") << QByteArray(NAME_MAX + 1, 'n') << WriteError::NameTooLong << ENAMETOOLONG;
+    QTest::newRow("the record taken for a folder") << QByteArray("record.dat/record.dat") << WriteError::NotAFolder
+                                                   << ENOTDIR;
+}
+
+void RecordFileTest::aPathTheSystemRefusesIsNeverWritten()
+{
+    QFETCH(QByteArray, suffix);
+    QFETCH(WriteError, error);
+    QFETCH(int, systemError);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::string folder = directoryBytes(dir);
     QVERIFY(putBytes(recordPath(folder), QByteArray::fromHex("0400")));
-    const std::string path = recordPath(folder) + std::string(1, '\0') + ".old";
+    const std::string path = folder + suffix.toStdString();
 
     QVERIFY(!record_.read(path).exists);
     const WriteResult written = record_.write(path, 2);
-    QCOMPARE(written.error, WriteError::SystemError);
-    QCOMPARE(written.systemError, EINVAL);
+    QCOMPARE(written.error, error);
+    QCOMPARE(written.systemError, systemError);
     QCOMPARE(fileBytes(recordPath(folder)), QByteArray::fromHex("0400"));
+    QCOMPARE(namesIn(dir), QStringList{QStringLiteral("record.dat")});
 }
 
 // The system takes no path longer than PATH_MAX whole; the record file
