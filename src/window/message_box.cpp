@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "core/messages.h"
+#include "core/form.h"
 
 namespace rukimo {
 
