@@ -1,5 +1,6 @@
 #include "core/handlers.h"
 
+#include "core/board_relations.h"
 #include "core/challenge.h"
 #include "core/layout.h"
 #include "core/level_table.h"
@@ -10,11 +11,6 @@
 namespace rukimo {
 
 namespace {
-
-bool correct(const Controls& c, std::size_t i)
-{
-    return c.lbl2[i].left == c.img1[i].left && c.lbl2[i].top == c.img1[i].top + kLabelDrop;
-}
 
 // Returns why the cleared game could not be stored, or nothing.
 std::string gameClear(Game& game)
@@ -48,7 +44,7 @@ void cmndKaitoClick(Game& game)
             continue;
         c.lbl1[i].shown = true;
         c.img1[i + kPictures].shown = true;
-        if (correct(c, i)) {
+        if (liesAboveOwnName(game.form, static_cast<int>(i))) {
             c.lbl2[i].background = kCorrectYellow;
             ++s.score;
         }

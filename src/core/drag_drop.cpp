@@ -1,5 +1,6 @@
 #include "core/drag_drop.h"
 
+#include "core/board_relations.h"
 #include "core/handlers.h"
 #include "core/hit_test.h"
 #include "core/layout.h"
@@ -12,11 +13,6 @@ namespace {
 bool isPanel(int index)
 {
     return index >= 0 && index < kPictures;
-}
-
-bool onAnswerGrid(const Control& panel)
-{
-    return panel.left > kAnswerGridLeft;
 }
 
 // Whether a drop may move the panel; every drop ends its pick-up.
