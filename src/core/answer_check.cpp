@@ -2,6 +2,7 @@
 
 #include "core/board_relations.h"
 #include "core/challenge.h"
+#include "core/drag_drop.h"
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"
@@ -39,6 +40,10 @@ void cmndKaitoClick(Game& game)
     Controls& c = game.form.controls;
 
     s.dragEnabled = false;
+    // A panel the keys still hold is let go where it lies, as a mouse
+    // release after the check would: the verdict counts it where it lies.
+    if (game.pickUp && game.pickUp->byKey)
+        form1DragDrop(game, game.pickUp->panel);
     for (std::size_t i = 0; i < kPictures; ++i) {
         if (!inPlay(s, static_cast<int>(i)))
             continue;

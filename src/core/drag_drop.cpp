@@ -98,7 +98,7 @@ std::optional<int> pressAt(Game& game, float x, float y)
 
 void releaseAt(Game& game, float x, float y)
 {
-    if (!game.pickUp)
+    if (!game.pickUp || game.pickUp->byKey)
         return;
     const int panel = game.pickUp->panel;
     const bool inside = x >= 0 && y >= 0 && x < static_cast<float>(kClientWidth) && y < static_cast<float>(kClientHeight);
@@ -110,7 +110,7 @@ void releaseAt(Game& game, float x, float y)
 
 void cancelDrag(Game& game)
 {
-    if (game.pickUp)
+    if (game.pickUp && !game.pickUp->byKey)
         form1DragDrop(game, game.pickUp->panel);
 }
 
