@@ -79,21 +79,14 @@ bool atHomeCell(TestGame& t, int panel)
     return p.left == s.homeX[cell] && p.top == s.homeY[cell];
 }
 
-// Moves the focus to a place with arrow keys only, as a player would: out
-// to the answer grid, whose columns are never broken, up or down to the
-// place's row there, then along the row.
+// Moves the focus to a place with arrow keys only, as a player would.
 bool arrowTo(Game& game, ControlId target)
 {
-    const Control& goal = control(game.form, target);
-    for (int step = 0; step < 32 && focusedPlace(game) != target; ++step) {
-        const ControlId from = *focusedPlace(game);
-        const Control& at = control(game.form, from);
-        if (at.top == goal.top)
-            moveBoardFocus(game, at.left < goal.left ? Direction::Right : Direction::Left);
-        else if (from.role == Role::Img1)
-            moveBoardFocus(game, Direction::Right);
-        else
-            moveBoardFocus(game, at.top < goal.top ? Direction::Down : Direction::Up);
+    for (int step = 0; step < 16; ++step) {
+        const std::optional<Direction> arrow = arrowToward(game, target);
+        if (!arrow)
+            break;
+        moveBoardFocus(game, *arrow);
     }
     return focusedPlace(game) == target;
 }
