@@ -15,8 +15,7 @@
 #include <QTimer>
 
 #include "core/board_relations.h"
-#include "core/keyboard_placement.h"
-#include "support/board_reading.h"
+#include "support/arrow_keys.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "window/application_setup.h"
@@ -66,27 +65,6 @@ void saveNextBox(const QString& name, QMessageBox::StandardButton answer)
     });
 }
 
-Qt::Key arrowKey(Direction direction)
-{
-    switch (direction) {
-    case Direction::Left: return Qt::Key_Left;
-    case Direction::Right: return Qt::Key_Right;
-    case Direction::Up: return Qt::Key_Up;
-    case Direction::Down: return Qt::Key_Down;
-    }
-    return Qt::Key_unknown;
-}
-
-void arrowTo(GameWindow& window, Player& player, ControlId place)
-{
-    for (int step = 0; step < 16; ++step) {
-        const std::optional<Direction> arrow = rukimo::testing::arrowToward(window.game(), place);
-        if (!arrow)
-            return;
-        player.key(arrowKey(*arrow));
-    }
-}
-
 // A level-2 board played from the keyboard: the focus frame on a picture,
 // on a slot a picture was laid on, and on an empty slot beside it.
 int focusFrameTour(const std::string& programDir)
@@ -111,7 +89,7 @@ int focusFrameTour(const std::string& programDir)
     const Game& game = window.game();
     const ControlId firstSlot = rukimo::boardPlaces(game.form)[3];
     player.key(Qt::Key_Space);
-    arrowTo(window, player, firstSlot);
+    rukimo::testing::arrowTo(player, game, firstSlot);
     player.key(Qt::Key_Space);
     save(&window, QStringLiteral("focus-filled-slot") + suffix);
     player.key(Qt::Key_Right);

@@ -11,6 +11,7 @@
 #include "core/keyboard_placement.h"
 #include "core/layout.h"
 #include "core/messages.h"
+#include "support/arrow_keys.h"
 #include "support/board_reading.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
@@ -54,29 +55,6 @@ protected:
     }
 };
 
-Qt::Key keyOf(Direction direction)
-{
-    switch (direction) {
-    case Direction::Left: return Qt::Key_Left;
-    case Direction::Right: return Qt::Key_Right;
-    case Direction::Up: return Qt::Key_Up;
-    case Direction::Down: return Qt::Key_Down;
-    }
-    return Qt::Key_unknown;
-}
-
-// Arrow keys until the focus stands on the place; false if it never does.
-bool arrowTo(WindowFixture& f, ControlId place)
-{
-    for (int step = 0; step < 16; ++step) {
-        const std::optional<Direction> arrow = arrowToward(f.game(), place);
-        if (!arrow)
-            break;
-        f.player().key(keyOf(*arrow));
-    }
-    return focusedPlace(f.game()) == place;
-}
-
 // Which name stood under each panel while memorising.
 std::map<int, std::string> namesUnderPanels(const Controls& c)
 {
@@ -99,12 +77,12 @@ bool placeByKeys(WindowFixture& f, const std::map<int, std::string>& names, bool
     if (miss)
         std::swap(moves[0].second, moves[1].second);
     for (const auto& [panel, slot] : moves) {
-        if (!arrowTo(f, {Role::Img1, panel}))
+        if (!arrowTo(f.player(), f.game(), {Role::Img1, panel}))
             return false;
         f.player().key(take);
         if (!heldByKey(f.game()))
             return false;
-        if (!arrowTo(f, {Role::Img2, slot}))
+        if (!arrowTo(f.player(), f.game(), {Role::Img2, slot}))
             return false;
         f.player().key(take);
         if (panelOnSlot(f.game().form, slot) != panel)
@@ -234,11 +212,11 @@ void KeyboardPlacementWindowTest::theFocusFrameRingsThePlaceAndReadsOnWhatLiesUn
         const ControlId slot = slotOnCellZero();
         if (place == QLatin1String("filled slot")) {
             p.key(Qt::Key_Space);
-            QVERIFY(arrowTo(f, slot));
+            QVERIFY(arrowTo(f.player(), f.game(), slot));
             p.key(Qt::Key_Space);
             QVERIFY(panelOnSlot(f.game().form, slot.index));
         }
-        QVERIFY(arrowTo(f, slot));
+        QVERIFY(arrowTo(f.player(), f.game(), slot));
         target = slot;
     }
     QCOMPARE(focusedPlace(f.game()), std::optional<ControlId>(target));
