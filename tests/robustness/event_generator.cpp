@@ -3,7 +3,6 @@
 #include "core/board_relations.h"
 #include "core/keyboard_placement.h"
 #include "core/layout.h"
-#include "core/stacking.h"
 #include "support/board_reading.h"
 
 namespace rukimo::robustness {
