@@ -153,9 +153,23 @@ Broken onePanelASlot(const Game& game, const BoardExpectation& e)
             return broken("one panel a slot", std::to_string(lying) + " panels on answer slot " + std::to_string(k) +
                                                   " at " + place(slot));
     }
-    if (!e.panelHeld && f.state.placedCount != panelsOnSlots(f))
+    if (e.panelHeld)
+        return {};
+    // A panel the keys lifted off a slot still lies there, uncounted.
+    const bool keyHeldOnSlot = game.pickUp && game.pickUp->byKey &&
+                               c.img1[static_cast<std::size_t>(game.pickUp->panel)].left > kAnswerGridLeft;
+    if (f.state.placedCount != panelsOnSlots(f) - (keyHeldOnSlot ? 1 : 0))
         return broken("placedCount", std::to_string(f.state.placedCount) + " with " +
-                                         std::to_string(panelsOnSlots(f)) + " shown panels on slots");
+                                         std::to_string(panelsOnSlots(f)) + " shown panels on slots" +
+                                         (keyHeldOnSlot ? ", one of them held by the keys" : ""));
+    return {};
+}
+
+Broken keysHoldOnlyInTheDragPhase(const Game& game, const BoardExpectation& e)
+{
+    if (game.pickUp && game.pickUp->byKey && e.phase != Phase::Drag)
+        return broken("keys", "the keys hold panel " + std::to_string(game.pickUp->panel) + " in the " +
+                                  phaseName(e.phase) + " phase");
     return {};
 }
 
@@ -197,8 +211,8 @@ int panelsOnSlots(const Form& form)
 
 std::optional<std::string> brokenBoardInvariant(const Game& game, const BoardExpectation& expected)
 {
-    for (const auto check :
-         {buttonsFollowPhase, draggingFollowsPhase, shownAsPhaseSays, panelsWhereTheyMayLie, onePanelASlot}) {
+    for (const auto check : {buttonsFollowPhase, draggingFollowsPhase, shownAsPhaseSays, panelsWhereTheyMayLie,
+                             onePanelASlot, keysHoldOnlyInTheDragPhase}) {
         if (auto failure = check(game, expected))
             return failure;
     }
