@@ -22,6 +22,9 @@ constexpr std::string_view kPictureOf = "の絵";   // 「ライオンの絵」:
 constexpr std::string_view kSlotOf = "の解答欄";  // 「ライオンの解答欄」: the slot named ライオン
 constexpr std::string_view kSlot = "解答欄";
 constexpr std::string_view kEmptySlot = "空き";
+constexpr std::string_view kRight = "正解";
+constexpr std::string_view kWrong = "不正解";
+constexpr std::string_view kThen = "、";  // between the parts of one item's name
 
 QString qt(std::string_view text)
 {
@@ -57,6 +60,24 @@ QString pictureName(const Control& frame)
     if (frame.picture < 0 || frame.picture >= kPictures)
         return {};
     return qt(kNames[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
+}
+
+// The answer copies stand on the home grid only once the board has been
+// answered, until the next deal.
+bool answered(const Controls& c)
+{
+    for (std::size_t i = 0; i < kPictures; ++i) {
+        if (c.img1[i + kPictures].shown)
+            return true;
+    }
+    return false;
+}
+
+// Whether the panel lying on a slot lies above its own name.
+bool rightlyPlaced(const Controls& c, const Control& panel, const Control& slot)
+{
+    const auto i = static_cast<std::size_t>(&panel - c.img1.data());
+    return nameUnder(c, slot) == &c.lbl2[i];
 }
 
 // Everything the board shows to a reader, in reading order: the texts,
@@ -98,11 +119,7 @@ public:
     {
         if (!isValid())
             return {};
-        if (t == QAccessible::Name)
-            return name();
-        if (t == QAccessible::Description)
-            return description();
-        return {};
+        return t == QAccessible::Name ? name() : QString();
     }
 
     QRect rect() const override
@@ -162,27 +179,22 @@ private:
         switch (id_.role) {
         case Role::LblMsg: return qt(c.caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         case Role::LblScore: return qt(c.caption).trimmed();
-        case Role::Img1: return pictureName(c);
-        case Role::Img2: {
+        case Role::Img1: {
             const Control* label = nameUnder(controls(), c);
-            return label ? qt(label->caption) + qt(kSlotOf) : qt(kSlot);
+            return label ? pictureName(c) + qt(kThen) + qt(label->caption) : pictureName(c);
+        }
+        case Role::Img2: {
+            const Controls& all = controls();
+            const Control* label = nameUnder(all, c);
+            QString name = label ? qt(label->caption) + qt(kSlotOf) : qt(kSlot);
+            const Control* panel = panelOn(all, c);
+            name += qt(kThen) + (panel ? pictureName(*panel) : qt(kEmptySlot));
+            if (panel && answered(all))
+                name += qt(kThen) + qt(rightlyPlaced(all, *panel, c) ? kRight : kWrong);
+            return name;
         }
         default: return qt(c.caption);
         }
-    }
-
-    QString description() const
-    {
-        const Control& c = model();
-        if (id_.role == Role::Img1) {
-            const Control* label = nameUnder(controls(), c);
-            return label ? qt(label->caption) : QString();
-        }
-        if (id_.role == Role::Img2) {
-            const Control* panel = panelOn(controls(), c);
-            return panel ? pictureName(*panel) : qt(kEmptySlot);
-        }
-        return {};
     }
 
     QPointer<BoardView> board_;
@@ -193,7 +205,58 @@ private:
 struct Told {
     bool shown = false;
     QString name;
-    QString description;
+};
+
+// What the board has just said, as a notice of its own. Screen readers
+// speak a notice as it appears, wherever the focus is, while they keep
+// silent about a label whose text changes away from the focus. It stands
+// outside the board's children, so that reading the board does not meet
+// the message twice.
+class BoardNotice final : public QAccessibleInterface {
+public:
+    explicit BoardNotice(BoardView* board) : board_(board) {}
+
+    void say(const QString& words)
+    {
+        words_ = words;
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+    bool isValid() const override { return !board_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return isValid() ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return isValid() ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? words_ : QString(); }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const Control& message = board_->game().form.controls.lblMsg;
+        return {board_->mapToGlobal(QPoint(static_cast<int>(message.left), static_cast<int>(message.top))),
+                QSize(message.width, message.height)};
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QPointer<BoardView> board_;
+    QString words_;
 };
 
 // The board view: its children are the items it shows, then the buttons.
@@ -207,12 +270,15 @@ public:
             items_.push_back(item);
             told_.push_back(tell(*item));
         }
+        notice_ = new BoardNotice(board);
+        QAccessible::registerAccessibleInterface(notice_);
     }
 
     ~BoardAccessible() override
     {
         for (BoardItem* item : items_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice_));
     }
 
     int childCount() const override
@@ -264,9 +330,14 @@ public:
         return nullptr;
     }
 
+    // Tells what the last handler changed: a new name on any item, the
+    // score's value, children that came or went; and, as a notice, a new
+    // message, with the score once the board has been answered.
     void announce()
     {
         bool childrenChanged = false;
+        QString message;
+        QString score;
         for (std::size_t i = 0; i < items_.size(); ++i) {
             BoardItem* item = items_[i];
             const Told now = tell(*item);
@@ -275,14 +346,14 @@ public:
             if (now.shown && now.name != before.name) {
                 QAccessibleEvent named(item, QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&named);
-                if (item->id().role == Role::LblScore) {
+                const Role role = item->id().role;
+                if (role == Role::LblMsg)
+                    message = now.name;
+                if (role == Role::LblScore) {
                     QAccessibleValueChangeEvent valued(item, item->currentValue());
                     QAccessible::updateAccessibility(&valued);
+                    score = now.name;
                 }
-            }
-            if (now.shown && now.description != before.description) {
-                QAccessibleEvent described(item, QAccessible::DescriptionChanged);
-                QAccessible::updateAccessibility(&described);
             }
             before = now;
         }
@@ -290,12 +361,18 @@ public:
             QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
             QAccessible::updateAccessibility(&reordered);
         }
+        const Controls& c = board()->game().form.controls;
+        if (!score.isEmpty() && answered(c))
+            message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + qt(c.lblSeikai.caption) + QLatin1Char(' ') + score;
+        else if (message.isEmpty())
+            return;
+        notice_->say(message);
     }
 
 private:
     static Told tell(const BoardItem& item)
     {
-        return {item.shown(), item.text(QAccessible::Name), item.text(QAccessible::Description)};
+        return {item.shown(), item.text(QAccessible::Name)};
     }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
@@ -324,6 +401,7 @@ private:
 
     std::vector<BoardItem*> items_;
     std::vector<Told> told_;
+    BoardNotice* notice_ = nullptr;
 };
 
 QAccessibleInterface* boardFactory(const QString& className, QObject* object)
