@@ -1,6 +1,9 @@
 // Plays the real game window through its phases and saves a screenshot of
-// each, for the README and for looking at the game as a player does.
-// Usage: rukimo_screenshot_tour OUTPUT_DIR
+// each, for the README and for looking at the game as a player does; then
+// plays a board with the keys for the focus frame on each kind of place.
+// Usage: rukimo_screenshot_tour OUTPUT_DIR [--focus-frames]
+// With --focus-frames only the focus frame's pictures are made, named with
+// "@2x" where the screen has twice the pixels (QT_SCALE_FACTOR=2).
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/board_relations.h"
+#include "support/arrow_keys.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "window/application_setup.h"
@@ -60,6 +65,38 @@ void saveNextBox(const QString& name, QMessageBox::StandardButton answer)
     });
 }
 
+// A level-2 board played from the keyboard: the focus frame on a picture,
+// on a slot a picture was laid on, and on an empty slot beside it.
+int focusFrameTour(const std::string& programDir)
+{
+    rukimo::testing::SeededRandom random(20261219);
+    GameWindow window(programDir, random);
+    window.show();
+    // Without a window manager nothing activates the window but itself;
+    // the focus frame shows only in the active window.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return 1;
+    const QString suffix = window.devicePixelRatioF() > 1.0 ? QStringLiteral("@2x") : QString();
+    Player player(window);
+    player.tick(7);
+    window.game().form.state.level = 2;
+    player.key(Qt::Key_Space);
+    player.key(Qt::Key_Space);
+    save(&window, QStringLiteral("focus-picture") + suffix);
+
+    // The first picture onto the slot at the top left of the answer grid.
+    const Game& game = window.game();
+    const ControlId firstSlot = rukimo::boardPlaces(game.form)[3];
+    player.key(Qt::Key_Space);
+    rukimo::testing::arrowTo(player, game, firstSlot);
+    player.key(Qt::Key_Space);
+    save(&window, QStringLiteral("focus-filled-slot") + suffix);
+    player.key(Qt::Key_Right);
+    save(&window, QStringLiteral("focus-empty-slot") + suffix);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -76,7 +113,10 @@ int main(int argc, char* argv[])
     QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), programDir.filePath(QStringLiteral("Rukimo.html")));
     // Draws of its own, fixed, so that the same build makes the same pictures.
     rukimo::testing::SeededRandom random(20261218);
-    GameWindow window(QFile::encodeName(programDir.path()).toStdString(), random);
+    const std::string programPath = QFile::encodeName(programDir.path()).toStdString();
+    if (argc > 2 && QByteArray(argv[2]) == "--focus-frames")
+        return focusFrameTour(programPath);
+    GameWindow window(programPath, random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -133,5 +173,5 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     if (window.helpWindow())
         save(window.helpWindow(), QStringLiteral("help-window"));
-    return 0;
+    return focusFrameTour(programPath);
 }

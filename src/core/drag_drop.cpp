@@ -1,5 +1,6 @@
 #include "core/drag_drop.h"
 
+#include "core/board_relations.h"
 #include "core/handlers.h"
 #include "core/hit_test.h"
 #include "core/layout.h"
@@ -12,11 +13,6 @@ namespace {
 bool isPanel(int index)
 {
     return index >= 0 && index < kPictures;
-}
-
-bool onAnswerGrid(const Control& panel)
-{
-    return panel.left > kAnswerGridLeft;
 }
 
 // Whether a drop may move the panel; every drop ends its pick-up.
@@ -102,7 +98,7 @@ std::optional<int> pressAt(Game& game, float x, float y)
 
 void releaseAt(Game& game, float x, float y)
 {
-    if (!game.pickUp)
+    if (!game.pickUp || game.pickUp->byKey)
         return;
     const int panel = game.pickUp->panel;
     const bool inside = x >= 0 && y >= 0 && x < static_cast<float>(kClientWidth) && y < static_cast<float>(kClientHeight);
@@ -114,7 +110,7 @@ void releaseAt(Game& game, float x, float y)
 
 void cancelDrag(Game& game)
 {
-    if (game.pickUp)
+    if (game.pickUp && !game.pickUp->byKey)
         form1DragDrop(game, game.pickUp->panel);
 }
 

@@ -148,6 +148,7 @@ void GameWindow::deliverTick()
 void GameWindow::refresh()
 {
     syncButtons();
+    board_->followPhase();
     board_->update();
     announceBoardChanges(*board_);
 }
