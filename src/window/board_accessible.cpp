@@ -4,12 +4,11 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
-#include <algorithm>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
-#include "core/layout.h"
+#include "core/board_relations.h"
+#include "core/keyboard_placement.h"
 #include "core/messages.h"
 #include "core/stacking.h"
 #include "window/board_view.h"
@@ -31,53 +30,11 @@ QString qt(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The shown name label standing under a frame, if any.
-const Control* nameUnder(const Controls& c, const Control& frame)
-{
-    for (const auto* labels : {&c.lbl1, &c.lbl2}) {
-        for (const Control& label : *labels) {
-            if (label.shown && !label.caption.empty() && label.left == frame.left &&
-                label.top == frame.top + kLabelDrop)
-                return &label;
-        }
-    }
-    return nullptr;
-}
-
-// The panel lying on an answer slot, if any.
-const Control* panelOn(const Controls& c, const Control& slot)
-{
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        const Control& panel = c.img1[i];
-        if (panel.shown && panel.left == slot.left && panel.top == slot.top)
-            return &panel;
-    }
-    return nullptr;
-}
-
 QString pictureName(const Control& frame)
 {
     if (frame.picture < 0 || frame.picture >= kPictures)
         return {};
     return qt(kNames[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
-}
-
-// The answer copies stand on the home grid only once the board has been
-// answered, until the next deal.
-bool answered(const Controls& c)
-{
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        if (c.img1[i + kPictures].shown)
-            return true;
-    }
-    return false;
-}
-
-// Whether the panel lying on a slot lies above its own name.
-bool rightlyPlaced(const Controls& c, const Control& panel, const Control& slot)
-{
-    const auto i = static_cast<std::size_t>(&panel - c.img1.data());
-    return nameUnder(c, slot) == &c.lbl2[i];
 }
 
 // Everything the board shows to a reader, in reading order: the texts,
@@ -101,6 +58,14 @@ public:
 
     ControlId id() const { return id_; }
     bool shown() const { return isValid() && model().shown; }
+    // The keyboard's focus stands on this place of the board.
+    bool focused() const
+    {
+        if (!isValid() || !board_->hasFocus())
+            return false;
+        const std::optional<ControlId> place = focusedPlace(board_->game());
+        return place && *place == id_;
+    }
 
     bool isValid() const override { return !board_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -143,6 +108,10 @@ public:
         QAccessible::State s;
         s.invisible = !shown();
         s.readOnly = true;
+        // The keys reach the panels at home and the slots in the drag phase.
+        s.focusable = isValid() && board_->focusPolicy() != Qt::NoFocus &&
+                      (id_.role == Role::Img2 || (id_.role == Role::Img1 && id_.index < kPictures));
+        s.focused = focused();
         return s;
     }
 
@@ -159,7 +128,8 @@ public:
     {
         if (!isValid())
             return {};
-        return qt(model().caption).section(QLatin1Char('/'), 0, 0).trimmed().toInt();
+        const std::optional<BoardResult> result = lastResult(form());
+        return result ? result->right : 0;
     }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override
@@ -170,8 +140,8 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    const Controls& controls() const { return board_->game().form.controls; }
-    const Control& model() const { return control(board_->game().form, id_); }
+    const Form& form() const { return board_->game().form; }
+    const Control& model() const { return control(form(), id_); }
 
     QString name() const
     {
@@ -180,17 +150,16 @@ private:
         case Role::LblMsg: return qt(c.caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         case Role::LblScore: return qt(c.caption).trimmed();
         case Role::Img1: {
-            const Control* label = nameUnder(controls(), c);
-            return label ? pictureName(c) + qt(kThen) + qt(label->caption) : pictureName(c);
+            const std::string_view label = nameUnder(form(), id_);
+            return label.empty() ? pictureName(c) : pictureName(c) + qt(kThen) + qt(label);
         }
         case Role::Img2: {
-            const Controls& all = controls();
-            const Control* label = nameUnder(all, c);
-            QString name = label ? qt(label->caption) + qt(kSlotOf) : qt(kSlot);
-            const Control* panel = panelOn(all, c);
-            name += qt(kThen) + (panel ? pictureName(*panel) : qt(kEmptySlot));
-            if (panel && answered(all))
-                name += qt(kThen) + qt(rightlyPlaced(all, *panel, c) ? kRight : kWrong);
+            const std::string_view label = nameUnder(form(), id_);
+            QString name = label.empty() ? qt(kSlot) : qt(label) + qt(kSlotOf);
+            const std::optional<int> panel = panelOnSlot(form(), id_.index);
+            name += qt(kThen) + (panel ? pictureName(form().controls.img1[static_cast<std::size_t>(*panel)]) : qt(kEmptySlot));
+            if (panel && lastResult(form()))
+                name += qt(kThen) + qt(rightOnSlot(form(), id_.index) ? kRight : kWrong);
             return name;
         }
         default: return qt(c.caption);
@@ -205,6 +174,7 @@ private:
 struct Told {
     bool shown = false;
     QString name;
+    bool focused = false;
 };
 
 // What the board has just said, as a notice of its own. Screen readers
@@ -321,23 +291,34 @@ public:
             if (!c.shown || c.kind == ControlKind::PushButton ||
                 !c.contains(static_cast<float>(local.x()), static_cast<float>(local.y())))
                 continue;
-            for (BoardItem* item : items_) {
-                if (item->id() == id)
-                    return item;
-            }
-            return nullptr;
+            return itemOf(id);
         }
         return nullptr;
     }
 
+    // The keyboard's place on the board, while the board has the focus.
+    QAccessibleInterface* focusChild() const override
+    {
+        for (BoardItem* item : items_) {
+            if (item->focused())
+                return item;
+        }
+        return QAccessibleWidget::focusChild();
+    }
+
     // Tells what the last handler changed: a new name on any item, the
-    // score's value, children that came or went; and, as a notice, a new
-    // message, with the score once the board has been answered.
+    // score's value, children that came or went, the focus moving to
+    // another place; and, as a notice, what the focused place holds now
+    // when that changed under the focus, a new message, and the score once
+    // the board has been answered. (Qt 6.4 sends a changed name without
+    // the name itself, which Orca cannot speak even for the focus.)
     void announce()
     {
         bool childrenChanged = false;
+        QStringList news;
         QString message;
         QString score;
+        BoardItem* newlyFocused = nullptr;
         for (std::size_t i = 0; i < items_.size(); ++i) {
             BoardItem* item = items_[i];
             const Told now = tell(*item);
@@ -355,48 +336,68 @@ public:
                     score = now.name;
                 }
             }
+            if (now.focused && !before.focused)
+                newlyFocused = item;
+            else if (now.focused && now.name != before.name)
+                news << now.name;
             before = now;
         }
         if (childrenChanged) {
             QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
             QAccessible::updateAccessibility(&reordered);
         }
+        if (newlyFocused) {
+            QAccessibleEvent focus(newlyFocused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+        if (!message.isEmpty())
+            news << message;
         const Controls& c = board()->game().form.controls;
-        if (!score.isEmpty() && answered(c))
-            message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + qt(c.lblSeikai.caption) + QLatin1Char(' ') + score;
-        else if (message.isEmpty())
-            return;
-        notice_->say(message);
+        if (!score.isEmpty() && lastResult(board()->game().form))
+            news << qt(c.lblSeikai.caption) + QLatin1Char(' ') + score;
+        if (!news.isEmpty())
+            notice_->say(news.join(QLatin1Char('\n')));
     }
 
 private:
     static Told tell(const BoardItem& item)
     {
-        return {item.shown(), item.text(QAccessible::Name)};
+        return {item.shown(), item.text(QAccessible::Name), item.focused()};
     }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
 
-    // The shown items in reading order: the texts, the pictures on the
-    // left grid, those on the answer grid, then the slots, each grid row
-    // by row.
+    // The shown items: the texts, then in reading order the pictures on the
+    // left grid, those on the answer grid, and the slots.
     std::vector<BoardItem*> shownItems() const
     {
-        std::vector<BoardItem*> shown;
-        for (BoardItem* item : items_) {
-            if (item->shown())
-                shown.push_back(item);
-        }
         const Form& form = board()->game().form;
-        auto place = [&form](const BoardItem* item) {
+        std::vector<ControlId> texts, home, answerGrid, answerSlots;
+        for (const BoardItem* item : items_) {
             const ControlId id = item->id();
-            const Control& c = control(form, id);
-            const int group = id.role == Role::Img1 ? (c.left > kAnswerGridLeft ? 2 : 1) : id.role == Role::Img2 ? 3 : 0;
-            return std::tuple(group, group == 0 ? 0.0f : c.top, group == 0 ? 0.0f : c.left);
-        };
-        std::stable_sort(shown.begin(), shown.end(),
-                         [&place](const BoardItem* a, const BoardItem* b) { return place(a) < place(b); });
+            if (id.role == Role::Img1)
+                (onAnswerGrid(control(form, id)) ? answerGrid : home).push_back(id);
+            else if (id.role == Role::Img2)
+                answerSlots.push_back(id);
+            else if (control(form, id).shown)
+                texts.push_back(id);
+        }
+        std::vector<BoardItem*> shown;
+        for (const std::vector<ControlId>& group :
+             {texts, inReadingOrder(form, home), inReadingOrder(form, answerGrid), inReadingOrder(form, answerSlots)}) {
+            for (ControlId id : group)
+                shown.push_back(itemOf(id));
+        }
         return shown;
+    }
+
+    BoardItem* itemOf(ControlId id) const
+    {
+        for (BoardItem* item : items_) {
+            if (item->id() == id)
+                return item;
+        }
+        return nullptr;
     }
 
     std::vector<BoardItem*> items_;
