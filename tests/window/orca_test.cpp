@@ -11,16 +11,23 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "core/board_relations.h"
+#include "core/keyboard_placement.h"
 #include "core/level_table.h"
 #include "core/messages.h"
+#include "support/board_reading.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
+#include "window/help_window.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
@@ -55,6 +62,28 @@ QString lines(std::string_view message)
 QString pictureName(int picture)
 {
     return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
+}
+
+// What a player hears of a place on the board in the drag phase: a
+// picture at home, or a slot with its name and what lies on it.
+QString heard(const Form& form, ControlId place)
+{
+    if (place.role == Role::Img1)
+        return pictureName(place.index);
+    const std::optional<int> lying = panelOnSlot(form, place.index);
+    return text(nameUnder(form, place)) + QStringLiteral("の解答欄、") +
+           (lying ? pictureName(*lying) : QStringLiteral("空き"));
+}
+
+const char* arrowName(Direction d)
+{
+    switch (d) {
+    case Direction::Left: return "Left";
+    case Direction::Right: return "Right";
+    case Direction::Up: return "Up";
+    case Direction::Down: return "Down";
+    }
+    return "";
 }
 
 // What Orca said, read from its debug output as it grows. Each utterance
@@ -146,11 +175,20 @@ class OrcaTest : public QObject {
 private slots:
     void initTestCase();
     void orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond();
+    void theHelpIsReadLineByLine();
 
 private:
     // Presses keys as the keyboard does, through the X server to the
     // focused window, where Orca sees them first.
-    [[nodiscard]] bool keys(const QStringList& names);
+    [[nodiscard]] bool keys(const QStringList& names) { return xdotool(QStringList{QStringLiteral("key")} + names); }
+    [[nodiscard]] bool xdotool(const QStringList& arguments);
+    // Moves the board's focus to a place with arrow keys, and waits until
+    // Orca has named the place.
+    [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
+    // Carries panels onto slots with the keys alone: to the panel, Space,
+    // to the slot, Return; Orca names each place the focus meets, and the
+    // slot again with the picture on it.
+    [[nodiscard]] bool carry(const Game& game, const std::vector<std::pair<int, int>>& moves);
     // Asks Orca to read the whole window by its flat review (the number
     // pad's plus, twice) and waits until it has read the last button; what
     // it read is heard() afterwards.
@@ -172,16 +210,47 @@ void OrcaTest::initTestCase()
     QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
 }
 
-bool OrcaTest::keys(const QStringList& names)
+bool OrcaTest::xdotool(const QStringList& arguments)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + names);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
     // The game keeps answering while the keys travel through Orca.
     const bool done = runUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000);
     if (!done || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
-        qWarning("xdotool key %s failed: %s", qPrintable(names.join(QLatin1Char(' '))),
+        qWarning("xdotool %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
                  xdotool.readAllStandardError().constData());
         return false;
+    }
+    return true;
+}
+
+bool OrcaTest::arrowTo(const Game& game, ControlId place)
+{
+    if (focusedPlace(game) == place)
+        return true;
+    for (int step = 0; step < 16; ++step) {
+        const std::optional<Direction> arrow = arrowToward(game, place);
+        if (!arrow)
+            break;
+        const std::optional<ControlId> before = focusedPlace(game);
+        if (!keys({QString::fromLatin1(arrowName(*arrow))}) ||
+            !runUntil([&] { return focusedPlace(game) != before; }, 10000))
+            return false;
+    }
+    return focusedPlace(game) == place && orca_->waitToHear(heard(game.form, place));
+}
+
+bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& moves)
+{
+    for (const auto& [panel, slot] : moves) {
+        const ControlId slotPlace{Role::Img2, slot};
+        if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
+            !runUntil([&] { return heldByKey(game); }, 10000) || !arrowTo(game, slotPlace) ||
+            !keys({QStringLiteral("Return")}) || !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, 10000))
+            return false;
+        // The last drop hands the focus to Answer instead.
+        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
+            return false;
     }
     return true;
 }
@@ -227,19 +296,29 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
         QVERIFY(orca.waitToHear(pictureName(picture) + QStringLiteral("、") + text(name)));
     orca.print("reading the window while memorising");
 
-    // The challenge: the new message is spoken.
+    // The challenge: the new message is spoken, the board takes the focus
+    // with every button disabled, and "where am I" (the number pad's
+    // Enter) answers with the place the focus stands on.
     orca.forget();
     p.memorise();
     QVERIFY(keys({QStringLiteral("Return")}));
     QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
+    QVERIFY(focusedPlace(f.game()));
+    const QString firstPlace = heard(f.game().form, *focusedPlace(f.game()));
+    QVERIFY(orca.waitToHear(firstPlace));
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(firstPlace));
+    QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
     orca.print("the challenge");
 
-    // Every slot filled: the message is spoken, and Answer takes the focus.
+    // The panels carried with the keys, each slot named with what lies on
+    // it; every slot filled: the message, and Answer takes the focus.
     orca.forget();
-    p.placeAll();
+    QVERIFY(carry(f.game(), scoringDrops(f.game())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
-    orca.print("every slot filled");
+    orca.print("the panels carried, every slot filled");
 
     // The answer: the message with the score, then every slot says it is right.
     orca.forget();
@@ -262,7 +341,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     while (c.lblMsg.caption != MsgPlacePanels)
         p.tick();
     QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
-    p.placeAll(true);
+    QVERIFY(carry(f.game(), scoringDrops(f.game(), true)));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(keys({QStringLiteral("Return")}));
     QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6")));
@@ -274,6 +353,65 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
         wrong += static_cast<int>(said.count(QStringLiteral("、不正解")));
     QCOMPARE(wrong, 2);
     orca.print("reading the window after a miss");
+}
+
+void OrcaTest::theHelpIsReadLineByLine()
+{
+    WindowFixture f(42);
+    QVERIFY(QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), f.dir().file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(f.openPastTitle());
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    OrcaSpeech& orca = *orca_;
+    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+
+    // F1: Orca meets a text and reads the line the caret is on, not the
+    // whole help at once.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("F1")}));
+    QVERIFY(orca.waitToHear(QStringLiteral("read only text")));
+    QVERIFY(orca.waitToHear(QStringLiteral("ルキモの遊び方")));
+    QTextBrowser* browser = f.window().helpWindow()->browser();
+    QVERIFY(browser->hasFocus());
+    for (const QString& said : orca.heard())
+        QVERIFY2(said.size() < 100, qPrintable(said));
+    orca.print("the help opened");
+
+    // Down speaks each line on screen, into the level table, where each
+    // cell is a line of its own, with no frame marks.
+    auto lineAtCaret = [browser] {
+        const QTextCursor c = browser->textCursor();
+        const QTextLine line = c.block().layout()->lineForTextPosition(c.positionInBlock());
+        return c.block().text().mid(line.textStart(), line.textLength()).trimmed();
+    };
+    orca.forget();
+    QStringList cells;
+    for (int down = 0; down < 40 && cells.size() < 2; ++down) {
+        const int before = browser->textCursor().position();
+        QVERIFY(keys({QStringLiteral("Down")}));
+        QVERIFY(runUntil([&] { return browser->textCursor().position() != before; }, 10000));
+        const QString line = lineAtCaret();
+        if (!line.isEmpty())
+            QVERIFY(orca.waitToHear(line));
+        if (browser->textCursor().currentTable())
+            cells << line;
+    }
+    QCOMPARE(cells, (QStringList{QStringLiteral("レベル"), QStringLiteral("初級")}));
+    for (const QString& said : orca.heard()) {
+        QVERIFY2(!said.contains(QChar(0xfdd0)) && !said.contains(QChar(0xfdd1)), qPrintable(said));
+        QVERIFY2(said.size() < 100, qPrintable(said));
+    }
+    orca.print("reading down into the table");
+
+    // Control+End: the last line, spoken while Control is still held.
+    orca.forget();
+    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("key"), QStringLiteral("End")}));
+    const bool atEnd = runUntil([browser] { return browser->textCursor().atEnd(); }, 10000);
+    const bool heardLast = atEnd && orca.waitToHear(lineAtCaret());
+    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
+    QVERIFY(atEnd);
+    QVERIFY(heardLast);
+    orca.print("the end of the help");
 }
 
 QTEST_MAIN(OrcaTest)
