@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include "core/board_relations.h"
+#include "storage/progress_location.h"
+#include "storage/record_store.h"
 #include "support/arrow_keys.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
@@ -70,7 +72,8 @@ void saveNextBox(const QString& name, QMessageBox::StandardButton answer)
 int focusFrameTour(const std::string& programDir)
 {
     rukimo::testing::SeededRandom random(20261219);
-    GameWindow window(programDir, random);
+    RecordStore progress;
+    GameWindow window(programDir, besideProgram(programDir), progress, random);
     window.show();
     // Without a window manager nothing activates the window but itself;
     // the focus frame shows only in the active window.
@@ -113,10 +116,11 @@ int main(int argc, char* argv[])
     QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), programDir.filePath(QStringLiteral("Rukimo.html")));
     // Draws of its own, fixed, so that the same build makes the same pictures.
     rukimo::testing::SeededRandom random(20261218);
-    const std::string programPath = QFile::encodeName(programDir.path()).toStdString();
+    const std::string programBytes = QFile::encodeName(programDir.path()).toStdString();
     if (argc > 2 && QByteArray(argv[2]) == "--focus-frames")
-        return focusFrameTour(programPath);
-    GameWindow window(programPath, random);
+        return focusFrameTour(programBytes);
+    RecordStore progress;
+    GameWindow window(programBytes, besideProgram(programBytes), progress, random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -173,5 +177,5 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     if (window.helpWindow())
         save(window.helpWindow(), QStringLiteral("help-window"));
-    return focusFrameTour(programPath);
+    return focusFrameTour(programBytes);
 }

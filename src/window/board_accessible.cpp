@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "core/board_relations.h"
+#include "core/form.h"
 #include "core/keyboard_placement.h"
-#include "core/messages.h"
-#include "core/stacking.h"
 #include "window/board_view.h"
 
 namespace rukimo {
@@ -30,11 +29,12 @@ QString qt(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString pictureName(const Control& frame)
+// Picture i shows the subject of name i, whatever name the deal gave it.
+QString pictureName(const Form1State& state, const Control& frame)
 {
     if (frame.picture < 0 || frame.picture >= kPictures)
         return {};
-    return qt(kNames[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
+    return qt(state.nameList[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
 }
 
 // Everything the board shows to a reader, in reading order: the texts,
@@ -151,13 +151,14 @@ private:
         case Role::LblScore: return qt(c.caption).trimmed();
         case Role::Img1: {
             const std::string_view label = nameUnder(form(), id_);
-            return label.empty() ? pictureName(c) : pictureName(c) + qt(kThen) + qt(label);
+            const QString picture = pictureName(form().state, c);
+            return label.empty() ? picture : picture + qt(kThen) + qt(label);
         }
         case Role::Img2: {
             const std::string_view label = nameUnder(form(), id_);
             QString name = label.empty() ? qt(kSlot) : qt(label) + qt(kSlotOf);
             const std::optional<int> panel = panelOnSlot(form(), id_.index);
-            name += qt(kThen) + (panel ? pictureName(form().controls.img1[static_cast<std::size_t>(*panel)]) : qt(kEmptySlot));
+            name += qt(kThen) + (panel ? pictureName(form().state, form().controls.img1[static_cast<std::size_t>(*panel)]) : qt(kEmptySlot));
             if (panel && lastResult(form()))
                 name += qt(kThen) + qt(rightOnSlot(form(), id_.index) ? kRight : kWrong);
             return name;

@@ -6,9 +6,8 @@
 #include <QPainter>
 
 #include "core/handlers.h"
+#include "core/form.h"
 #include "core/keyboard_placement.h"
-#include "core/layout.h"
-#include "core/stacking.h"
 #include "window/board_accessible.h"
 #include "window/caption_layout.h"
 #include "window/fonts.h"
