@@ -5,8 +5,10 @@
 // --with-orca, which starts Orca and names its debug file.
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -132,6 +134,25 @@ public:
         return waitFor([&words](const QString& said) { return said.contains(words); }, qPrintable(words), ms);
     }
 
+    // Waits until Orca has written nothing for a moment: it has dealt with
+    // every event so far. A key that finds Orca busy is not kept waiting
+    // long by Qt, which then hands it to the game unseen by Orca.
+    [[nodiscard]] bool waitUntilQuiet(int ms = 15000)
+    {
+        qint64 size = -1;
+        QElapsedTimer still;
+        return runUntil(
+            [&] {
+                const qint64 now = QFileInfo(file_).size();
+                if (now != size) {
+                    size = now;
+                    still.start();
+                }
+                return still.elapsed() >= 150;
+            },
+            ms);
+    }
+
     // Prints what was heard since the last forget(), for the test's log.
     void print(const char* phase)
     {
@@ -212,6 +233,10 @@ void OrcaTest::initTestCase()
 
 bool OrcaTest::xdotool(const QStringList& arguments)
 {
+    if (!orca_->waitUntilQuiet()) {
+        qWarning("Orca never fell quiet");
+        return false;
+    }
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
     // The game keeps answering while the keys travel through Orca.
