@@ -86,7 +86,6 @@ void dropOn(Game& game, ControlId target, int panel)
         form1DragDrop(game, panel);
 }
 
-
 std::optional<int> pressAt(Game& game, float x, float y)
 {
     if (game.pickUp)
