@@ -5,10 +5,9 @@
 // --with-orca, which starts Orca and names its debug file.
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,6 +16,7 @@
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +35,10 @@ using namespace rukimo;
 using namespace rukimo::testing;
 
 namespace {
+
+// How long any one wait lasts before the test gives up: Orca, the game and
+// the speech server share a machine that may be busy with other work.
+constexpr int kPatienceMs = 60000;
 
 // Runs the event loop until `done` holds or `ms` pass. The loop sleeps
 // until something arrives, so Orca's calls into the game are answered at
@@ -88,6 +92,32 @@ const char* arrowName(Direction d)
     return "";
 }
 
+// How far Orca has got, counted from its debug output: every object event
+// it takes in is logged as queued and later as taken from its queue, and
+// the handling of each event, each key and each command a key runs is
+// bracketed by a «vvvvv» and a «^^^^^» line. Orca handles one of each kind
+// at a time.
+struct OrcaProgress {
+    int queued = 0;  // object events taken in
+    int dequeued = 0;  // object events taken up, or dropped from a flooded queue
+    bool inEvent = false;
+    bool inKey = false;
+    bool inCommand = false;
+    int presses = 0;  // key presses Orca has handled
+    int releases = 0;  // key releases Orca has handled
+    int commands = 0;  // commands Orca has run for keys it kept from the game
+
+    bool idle() const { return queued == dequeued && !inEvent && !inKey && !inCommand; }
+};
+
+// What a key sent through the X server should show in Orca's output once
+// Orca has dealt with it.
+struct KeysHandled {
+    int presses = 0;
+    int releases = 0;
+    int commands = 0;
+};
+
 // What Orca said, read from its debug output as it grows. Each utterance
 // is logged as «SPEECH OUTPUT: 'words'» followed by the voice it used; the
 // lines of a long utterance are indented under the first.
@@ -108,9 +138,15 @@ public:
         heard_.clear();
     }
 
+    const OrcaProgress& progress()
+    {
+        read();
+        return progress_;
+    }
+
     // Waits, while the game goes on answering Orca, for an utterance that
     // passes the test; prints what was heard when none does.
-    [[nodiscard]] bool waitFor(const std::function<bool(const QString&)>& test, const char* what, int ms = 20000)
+    [[nodiscard]] bool waitFor(const std::function<bool(const QString&)>& test, const char* what, int ms = kPatienceMs)
     {
         const bool found = runUntil(
             [&] {
@@ -129,28 +165,40 @@ public:
         return found;
     }
 
-    [[nodiscard]] bool waitToHear(const QString& words, int ms = 20000)
+    [[nodiscard]] bool waitToHear(const QString& words, int ms = kPatienceMs)
     {
         return waitFor([&words](const QString& said) { return said.contains(words); }, qPrintable(words), ms);
     }
 
-    // Waits until Orca has written nothing for a moment: it has dealt with
-    // every event so far. A key that finds Orca busy is not kept waiting
-    // long by Qt, which then hands it to the game unseen by Orca.
-    [[nodiscard]] bool waitUntilQuiet(int ms = 15000)
+    // Waits until Orca has handled every event it has taken in. Qt's
+    // bridge waits only a tenth of a second for Orca's answer to a key, so
+    // a key is best sent when Orca is free to answer it at once.
+    [[nodiscard]] bool waitUntilIdle(int ms = kPatienceMs)
     {
-        qint64 size = -1;
-        QElapsedTimer still;
-        return runUntil(
+        const bool idle = runUntil([this] { return progress().idle(); }, ms);
+        if (!idle)
+            qWarning("Orca is still busy: %d events queued, %d taken up, in an event %d, a key %d, a command %d",
+                     progress_.queued, progress_.dequeued, progress_.inEvent, progress_.inKey, progress_.inCommand);
+        return idle;
+    }
+
+    // Waits until Orca has handled the keys sent since `before`: seen every
+    // press and release, and run every command they ask of it.
+    [[nodiscard]] bool waitForKeys(const OrcaProgress& before, KeysHandled keys, int ms = kPatienceMs)
+    {
+        const bool handled = runUntil(
             [&] {
-                const qint64 now = QFileInfo(file_).size();
-                if (now != size) {
-                    size = now;
-                    still.start();
-                }
-                return still.elapsed() >= 150;
+                const OrcaProgress& now = progress();
+                return now.presses - before.presses >= keys.presses &&
+                       now.releases - before.releases >= keys.releases &&
+                       now.commands - before.commands >= keys.commands && !now.inKey && !now.inCommand;
             },
             ms);
+        if (!handled)
+            qWarning("Orca handled %d of %d presses, %d of %d releases, %d of %d commands",
+                     progress_.presses - before.presses, keys.presses, progress_.releases - before.releases,
+                     keys.releases, progress_.commands - before.commands, keys.commands);
+        return handled;
     }
 
     // Prints what was heard since the last forget(), for the test's log.
@@ -170,6 +218,7 @@ private:
         const QByteArray more = f.readAll();
         read_ += more.size();
         pending_ += more;
+        count(more);
         static const QRegularExpression utterance(QStringLiteral("SPEECH OUTPUT: '(.*?)' ?(?:None|\\{|\\[)"),
                                                   QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression indent(QStringLiteral("\n +"));
@@ -183,10 +232,61 @@ private:
         pending_.remove(0, text.left(consumed).toUtf8().size());
     }
 
+    // Counts Orca's progress in the whole lines among `more`.
+    void count(const QByteArray& more)
+    {
+        lines_ += more;
+        const qsizetype end = lines_.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        for (const QByteArray& line : lines_.left(end).split('\n')) {
+            if (line.contains("EVENT MANAGER: Queueing "))
+                ++progress_.queued;
+            else if (line.contains("EVENT MANAGER: Dequeued ") ||
+                     (line.contains("EVENT MANAGER: Pruning ") && !line.contains("Pruning event queue")))
+                ++progress_.dequeued;
+            else if (line.startsWith("vvvvv ") || line.startsWith("^^^^^ ")) {
+                const bool begins = line.startsWith("vvvvv ");
+                if (line.contains(" OBJECT EVENT ")) {
+                    progress_.inEvent = begins;
+                } else if (line.contains(" CONSUME ")) {
+                    progress_.inCommand = begins;
+                    progress_.commands += begins ? 0 : 1;
+                } else if (line.contains("KEY_PRESSED_EVENT") || line.contains("KEY_RELEASED_EVENT")) {
+                    progress_.inKey = begins;
+                    int& handled = line.contains("KEY_PRESSED_EVENT") ? progress_.presses : progress_.releases;
+                    handled += begins ? 0 : 1;
+                }
+            }
+        }
+        lines_.remove(0, end + 1);
+    }
+
     QString file_;
     qint64 read_ = 0;  // bytes of the file read so far
     QByteArray pending_;  // read, and not yet a whole utterance
+    QByteArray lines_;  // read, and not yet a whole line
     QStringList heard_;
+    OrcaProgress progress_;
+};
+
+// Orca keeps its commands on the number pad from the game. When it answers
+// a key later than Qt's bridge waits, the bridge posts the key to the game
+// as well, which no player whose Orca keeps up meets; such copies stop here.
+class KeypadCopyStop : public QObject {
+public:
+    int stopped = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && !event->spontaneous() && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::KeypadModifier)) {
+            ++stopped;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 }  // namespace
@@ -195,14 +295,18 @@ class OrcaTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond();
     void theHelpIsReadLineByLine();
 
 private:
     // Presses keys as the keyboard does, through the X server to the
-    // focused window, where Orca sees them first.
-    [[nodiscard]] bool keys(const QStringList& names) { return xdotool(QStringList{QStringLiteral("key")} + names); }
-    [[nodiscard]] bool xdotool(const QStringList& arguments);
+    // focused window, where Orca sees them first, and waits until Orca has
+    // dealt with them; those on the number pad are Orca's commands.
+    [[nodiscard]] bool keys(const QStringList& names);
+    // Sends what xdotool is told once Orca is idle, and waits until Orca
+    // has handled as much as `handled` says.
+    [[nodiscard]] bool xdotool(const QStringList& arguments, KeysHandled handled);
     // Moves the board's focus to a place with arrow keys, and waits until
     // Orca has named the place.
     [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
@@ -216,6 +320,7 @@ private:
     [[nodiscard]] bool readWindow();
 
     std::unique_ptr<OrcaSpeech> orca_;
+    KeypadCopyStop keypadCopies_;
 };
 
 void OrcaTest::initTestCase()
@@ -228,22 +333,39 @@ void OrcaTest::initTestCase()
     prepareApplication(*qApp);
     // Qt's bridge reaches the accessibility bus a moment after start-up; a
     // window shown before it would be activated unseen by Orca.
-    QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
+    QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, kPatienceMs));
+    qApp->installEventFilter(&keypadCopies_);
 }
 
-bool OrcaTest::xdotool(const QStringList& arguments)
+void OrcaTest::cleanupTestCase()
 {
-    if (!orca_->waitUntilQuiet()) {
-        qWarning("Orca never fell quiet");
+    qInfo("Number pad keys Qt's bridge also posted to the game: %d", keypadCopies_.stopped);
+}
+
+bool OrcaTest::keys(const QStringList& names)
+{
+    const auto size = static_cast<int>(names.size());
+    const auto commands = static_cast<int>(
+        std::count_if(names.begin(), names.end(), [](const QString& name) { return name.startsWith(QLatin1String("KP_")); }));
+    return xdotool(QStringList{QStringLiteral("key")} + names, {size, size, commands});
+}
+
+bool OrcaTest::xdotool(const QStringList& arguments, KeysHandled handled)
+{
+    if (!orca_->waitUntilIdle())
         return false;
-    }
+    const OrcaProgress before = orca_->progress();
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
     // The game keeps answering while the keys travel through Orca.
-    const bool done = runUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000);
+    const bool done = runUntil([&] { return xdotool.state() == QProcess::NotRunning; }, kPatienceMs);
     if (!done || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
         qWarning("xdotool %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
                  xdotool.readAllStandardError().constData());
+        return false;
+    }
+    if (!orca_->waitForKeys(before, handled)) {
+        qWarning("after xdotool %s", qPrintable(arguments.join(QLatin1Char(' '))));
         return false;
     }
     return true;
@@ -259,7 +381,7 @@ bool OrcaTest::arrowTo(const Game& game, ControlId place)
             break;
         const std::optional<ControlId> before = focusedPlace(game);
         if (!keys({QString::fromLatin1(arrowName(*arrow))}) ||
-            !runUntil([&] { return focusedPlace(game) != before; }, 10000))
+            !runUntil([&] { return focusedPlace(game) != before; }, kPatienceMs))
             return false;
     }
     return focusedPlace(game) == place && orca_->waitToHear(heard(game.form, place));
@@ -270,8 +392,8 @@ bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& m
     for (const auto& [panel, slot] : moves) {
         const ControlId slotPlace{Role::Img2, slot};
         if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
-            !runUntil([&] { return heldByKey(game); }, 10000) || !arrowTo(game, slotPlace) ||
-            !keys({QStringLiteral("Return")}) || !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, 10000))
+            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !arrowTo(game, slotPlace) ||
+            !keys({QStringLiteral("Return")}) || !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
             return false;
         // The last drop hands the focus to Answer instead.
         if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
@@ -332,8 +454,11 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     const QString firstPlace = heard(f.game().form, *focusedPlace(f.game()));
     QVERIFY(orca.waitToHear(firstPlace));
     orca.forget();
+    const std::optional<ControlId> askedAt = focusedPlace(f.game());
     QVERIFY(keys({QStringLiteral("KP_Enter")}));
     QVERIFY(orca.waitToHear(firstPlace));
+    QVERIFY(focusedPlace(f.game()) == askedAt);
+    QVERIFY(!heldByKey(f.game()));
     QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
     orca.print("the challenge");
 
@@ -393,7 +518,9 @@ void OrcaTest::theHelpIsReadLineByLine()
     // F1: Orca meets a text and reads the line the caret is on, not the
     // whole help at once.
     orca.forget();
-    QVERIFY(keys({QStringLiteral("F1")}));
+    // F1 is the game's shortcut, taken before Qt's bridge sees the press:
+    // Orca only sees the key released.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F1")}, {0, 1, 0}));
     QVERIFY(orca.waitToHear(QStringLiteral("read only text")));
     QVERIFY(orca.waitToHear(QStringLiteral("ルキモの遊び方")));
     QTextBrowser* browser = f.window().helpWindow()->browser();
@@ -414,7 +541,7 @@ void OrcaTest::theHelpIsReadLineByLine()
     for (int down = 0; down < 40 && cells.size() < 2; ++down) {
         const int before = browser->textCursor().position();
         QVERIFY(keys({QStringLiteral("Down")}));
-        QVERIFY(runUntil([&] { return browser->textCursor().position() != before; }, 10000));
+        QVERIFY(runUntil([&] { return browser->textCursor().position() != before; }, kPatienceMs));
         const QString line = lineAtCaret();
         if (!line.isEmpty())
             QVERIFY(orca.waitToHear(line));
@@ -430,10 +557,11 @@ void OrcaTest::theHelpIsReadLineByLine()
 
     // Control+End: the last line, spoken while Control is still held.
     orca.forget();
-    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("key"), QStringLiteral("End")}));
-    const bool atEnd = runUntil([browser] { return browser->textCursor().atEnd(); }, 10000);
+    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("key"), QStringLiteral("End")},
+                    {2, 1, 0}));
+    const bool atEnd = runUntil([browser] { return browser->textCursor().atEnd(); }, kPatienceMs);
     const bool heardLast = atEnd && orca.waitToHear(lineAtCaret());
-    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
+    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}, {0, 1, 0}));
     QVERIFY(atEnd);
     QVERIFY(heardLast);
     orca.print("the end of the help");
