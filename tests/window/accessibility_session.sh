@@ -143,22 +143,47 @@ AudioALSADevice "null"
 SPEECHD
     RUKIMO_ORCA_DEBUG=$home/orca.debug
     export RUKIMO_ORCA_DEBUG
-    # Orca names roles and keys in its own words in the C locale, the same
-    # on every machine.
-    HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
-        XDG_RUNTIME_DIR=$home/runtime GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 \
-        orca --user-prefs="$home/prefs" --debug-file="$RUKIMO_ORCA_DEBUG" >"$home/orca.log" 2>&1 &
-    orca=$!
-    # Orca is ready once it has spoken its greeting through the speech server.
-    tries=0
-    until grep -q "SPEECH DISPATCHER: Speaking" "$RUKIMO_ORCA_DEBUG" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -le 300 ] && kill -0 "$orca" 2>/dev/null ||
-            fail "Orca did not start speaking: $(tail -n 20 "$home/orca.log") $(tail -n 30 "$RUKIMO_ORCA_DEBUG" 2>&1)"
-        sleep 0.1
+    # Orca refuses to start while any other Orca of the same user runs on
+    # the machine, whatever its session: sessions of this script take turns
+    # through a lock, and a start refused by an Orca from elsewhere is tried
+    # again until that one ends.
+    exec 9>"${TMPDIR:-/tmp}/rukimo-orca-$(id -u).lock"
+    flock -w 600 9 || fail "another Orca session held the lock for ten minutes"
+    waited=0
+    while :; do
+        # Orca names roles and keys in its own words in the C locale, the
+        # same on every machine.
+        HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+            XDG_RUNTIME_DIR=$home/runtime GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 \
+            orca --user-prefs="$home/prefs" --debug-file="$RUKIMO_ORCA_DEBUG" >"$home/orca.log" 2>&1 9>&- &
+        orca=$!
+        # Orca is ready once its event loop runs and it has spoken its
+        # greeting through the speech server.
+        tries=0
+        until grep -q "ORCA: Starting ATSPI registry" "$RUKIMO_ORCA_DEBUG" 2>/dev/null &&
+            grep -q "SPEECH DISPATCHER: Speaking" "$RUKIMO_ORCA_DEBUG"; do
+            kill -0 "$orca" 2>/dev/null || break
+            tries=$((tries + 1))
+            [ "$tries" -le 1200 ] ||
+                fail "Orca did not start speaking in 120 s: $(tail -n 20 "$home/orca.log") $(tail -n 30 "$RUKIMO_ORCA_DEBUG" 2>&1)"
+            sleep 0.1
+        done
+        kill -0 "$orca" 2>/dev/null && break
+        grep -q "Another screen reader" "$home/orca.log" && [ "$waited" -lt 600 ] ||
+            fail "Orca did not start: $(tail -n 20 "$home/orca.log") $(tail -n 30 "$RUKIMO_ORCA_DEBUG" 2>&1)"
+        [ "$waited" -eq 0 ] && echo "Another Orca runs on this machine; waiting for it to end." >&2
+        wait "$orca" 2>/dev/null
+        orca=
+        sleep 1
+        waited=$((waited + 1))
     done
 fi
 
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" 9>&-
 status=$?
+# What Orca was doing when a check failed, for the test's log.
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "$orca" ]; then
+    echo "The end of Orca's debug output:" >&2
+    tail -n 200 "$RUKIMO_ORCA_DEBUG" >&2
+fi
 exit "$status"
