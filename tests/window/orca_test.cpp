@@ -5,6 +5,7 @@
 // --with-orca, which starts Orca and names its debug file.
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
@@ -106,6 +107,7 @@ struct OrcaProgress {
     int presses = 0;  // key presses Orca has handled
     int releases = 0;  // key releases Orca has handled
     int commands = 0;  // commands Orca has run for keys it kept from the game
+    int flatReviewReadings = 0;  // whole windows read by flat review
 
     bool idle() const { return queued == dequeued && !inEvent && !inKey && !inCommand; }
 };
@@ -245,6 +247,8 @@ private:
             else if (line.contains("EVENT MANAGER: Dequeued ") ||
                      (line.contains("EVENT MANAGER: Pruning ") && !line.contains("Pruning event queue")))
                 ++progress_.dequeued;
+            else if (line.contains("INFO: Handler is Speak entire window using flat review"))
+                ++progress_.flatReviewReadings;
             else if (line.startsWith("vvvvv ") || line.startsWith("^^^^^ ")) {
                 const bool begins = line.startsWith("vvvvv ");
                 if (line.contains(" OBJECT EVENT ")) {
@@ -307,6 +311,10 @@ private:
     // Sends what xdotool is told once Orca is idle, and waits until Orca
     // has handled as much as `handled` says.
     [[nodiscard]] bool xdotool(const QStringList& arguments, KeysHandled handled);
+    // Orca takes a key pressed within half a second of the same key as a
+    // double press, and Qt's bridge names the number pad's Enter "Return"
+    // like the main one: waits out that half second since the last keys.
+    void waitOutDoublePress();
     // Moves the board's focus to a place with arrow keys, and waits until
     // Orca has named the place.
     [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
@@ -321,6 +329,7 @@ private:
 
     std::unique_ptr<OrcaSpeech> orca_;
     KeypadCopyStop keypadCopies_;
+    QElapsedTimer sinceKeys_;  // since Orca handled the last keys sent
 };
 
 void OrcaTest::initTestCase()
@@ -368,7 +377,16 @@ bool OrcaTest::xdotool(const QStringList& arguments, KeysHandled handled)
         qWarning("after xdotool %s", qPrintable(arguments.join(QLatin1Char(' '))));
         return false;
     }
+    sinceKeys_.start();
     return true;
+}
+
+void OrcaTest::waitOutDoublePress()
+{
+    constexpr qint64 doublePressMs = 500 + 100;  // Orca's own, and a margin
+    const qint64 left = doublePressMs - sinceKeys_.elapsed();
+    if (left > 0)
+        (void)runUntil([] { return false; }, static_cast<int>(left));
 }
 
 bool OrcaTest::arrowTo(const Game& game, ControlId place)
@@ -404,10 +422,23 @@ bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& m
 
 bool OrcaTest::readWindow()
 {
-    orca_->forget();
-    const QString last = QStringLiteral("解答");
-    return keys({QStringLiteral("KP_Add"), QStringLiteral("KP_Add")}) &&
-           orca_->waitFor([&last](const QString& said) { return said == last; }, "the last button in flat review");
+    // The second press makes a double press only if Orca meets it within
+    // half a second of the first; on a slow machine the command the first
+    // runs can take longer, and then the pair is pressed once more.
+    for (int pair = 0; pair < 3; ++pair) {
+        waitOutDoublePress();
+        orca_->forget();
+        const int readings = orca_->progress().flatReviewReadings;
+        if (!keys({QStringLiteral("KP_Add"), QStringLiteral("KP_Add")}))
+            return false;
+        if (orca_->progress().flatReviewReadings > readings) {
+            const QString last = QStringLiteral("解答");
+            return orca_->waitFor([&last](const QString& said) { return said == last; },
+                                  "the last button in flat review");
+        }
+        qInfo("Orca took the number pad's plus twice as two single presses");
+    }
+    return false;
 }
 
 void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
@@ -455,6 +486,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(orca.waitToHear(firstPlace));
     orca.forget();
     const std::optional<ControlId> askedAt = focusedPlace(f.game());
+    waitOutDoublePress();
     QVERIFY(keys({QStringLiteral("KP_Enter")}));
     QVERIFY(orca.waitToHear(firstPlace));
     QVERIFY(focusedPlace(f.game()) == askedAt);
