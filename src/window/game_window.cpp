@@ -297,8 +297,10 @@ TextSize GameWindow::measure(const std::string& caption, const FontSpec& font)
 
 void GameWindow::showHelp(const std::string& file, int contextNumber)
 {
+    // A window of its own that belongs to the game's: the window system
+    // keeps it with the game and above it.
     if (!help_)
-        help_ = std::make_unique<HelpWindow>();
+        help_ = std::make_unique<HelpWindow>(this);
     help_->showTopic(file, contextNumber);
 }
 
