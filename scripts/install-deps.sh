@@ -12,6 +12,7 @@ packages=(
   appstream desktop-file-utils man-db libxml2-utils valgrind
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   debhelper dpkg-dev fakeroot lintian openbox
+  qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools qt6-declarative-dev libwayland-dev
 )
 
 missing=()
