@@ -215,6 +215,10 @@ void GameWindow::sessionEnding(QSessionManager& manager)
 
 void GameWindow::placeOnScreen()
 {
+    // A Wayland client has no say in where its window goes: the compositor
+    // places it, and a position asked for is dropped.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
