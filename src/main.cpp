@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "storage/program_dir.h"
 #include "storage/progress_location.h"
+#include "storage/record_store.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 #include "window/no_screen_guard.h"
@@ -45,7 +46,8 @@ int main(int argc, char* argv[])
     const std::string programDir = rukimo::programDir();
     const rukimo::RecordPlace record =
         rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(), kProgressPolicy);
-    rukimo::GameWindow window(programDir, record, random);
+    rukimo::RecordStore progress;
+    rukimo::GameWindow window(programDir, record, progress, random);
     QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();

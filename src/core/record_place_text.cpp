@@ -1,6 +1,6 @@
 #include "core/record_place_text.h"
 
-#include "core/save_failure_text.h"
+#include "core/display_text.h"
 
 namespace rukimo {
 

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "core/messages.h"
+#include "core/form.h"
 
 namespace rukimo {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
 #include "core/handlers.h"
@@ -138,8 +137,6 @@ private slots:
     void theSavePromptHoldsTheMemoriseCountdown();
     void afterTheProgramEndedNoHandlerDoesAnything_data();
     void afterTheProgramEndedNoHandlerDoesAnything();
-    void displayTextKeepsUtf8AndEscapesInvalidBytes_data();
-    void displayTextKeepsUtf8AndEscapesInvalidBytes();
 };
 
 void ClosingTest::closingBelowLevelTwoEndsWithoutAsking_data()
@@ -429,36 +426,6 @@ void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
     QCOMPARE(t.platform.programEnds, 1);
     QCOMPARE(ints(t.progress.writes), writes);
     QVERIFY(t.platform.errors.empty());
-}
-
-void ClosingTest::displayTextKeepsUtf8AndEscapesInvalidBytes_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("ASCII path") << QByteArray("/game/record.dat") << QByteArray("/game/record.dat");
-    QTest::newRow("Japanese path") << QByteArray("/ゲーム/ルキモ/record.dat") << QByteArray("/ゲーム/ルキモ/record.dat");
-    QTest::newRow("four-byte character") << QByteArray("/\xF0\x9F\x90\xA7/") << QByteArray("/\xF0\x9F\x90\xA7/");
-    QTest::newRow("Latin-1 letter") << QByteArray("/g\xE9m/") << QByteArray("/g\\xE9m/");
-    QTest::newRow("byte FF") << QByteArray("\xFF") << QByteArray("\\xFF");
-    QTest::newRow("Shift_JIS ルキモ") << QByteArray("/\x83\x8B\x83\x4C\x83\x82/") << QByteArray("/\\x83\\x8B\\x83L\\x83\\x82/");
-    // EB A5 AD in the middle happens to be valid UTF-8 (U+B96D) and shows as such.
-    QTest::newRow("EUC-JP ルキモ") << QByteArray("/\xA5\xEB\xA5\xAD\xA5\xE2/")
-                                   << QByteArray("/\\xA5\xEB\xA5\xAD\\xA5\\xE2/");
-    QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << QByteArray("a\\x80z");
-    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
-    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("\\xF4\\x90\\x80\\x80");
-    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << QByteArray("\\xF5\\x80\\x80\\x80");
-    QTest::newRow("lead byte at the end") << QByteArray("/\xE3") << QByteArray("/\\xE3");
-}
-
-void ClosingTest::displayTextKeepsUtf8AndEscapesInvalidBytes()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, shown);
-    const std::string out = displayText(input.toStdString());
-    QCOMPARE(QByteArray::fromStdString(out).toHex(' '), shown.toHex(' '));
 }
 
 QTEST_APPLESS_MAIN(ClosingTest)

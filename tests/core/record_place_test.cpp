@@ -4,11 +4,10 @@
 #include <QTest>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
-#include "core/save_failure_text.h"
+#include "core/display_text.h"
 #include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/text.h"

@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/deal.h"
 #include "core/handlers.h"
 #include "core/hit_test.h"

@@ -27,10 +27,12 @@
 #include <memory>
 #include <optional>
 
+#include "storage/progress_location.h"
 #include "support/box_answerer.h"
 #include "support/deep_folder.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 #include "window/help_window.h"
@@ -260,10 +262,9 @@ void ProgramFolderWindowTest::anUnknownProgramFolderWritesNothingAnywhere()
     const QStringList rootBefore = entries(QStringLiteral("/"));
     const QByteArray rootRecordBefore = fileContent("/record.dat");
     {
-        SeededRandom random(6);
-        GameWindow window(std::string{}, random);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WindowFixture f(6);
+        QVERIFY(f.open(std::string{}, besideProgram(std::string{})));
+        GameWindow& window = f.window();
         for (int i = 0; i < 7; ++i)
             window.deliverTick();
         QCOMPARE(window.game().form.state.level, 1);
