@@ -13,7 +13,8 @@ if [ "${2:-}" != --inside ]; then
 fi
 
 dir=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
+pid=
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$dir"' EXIT
 cp "$game" "$dir/rukimo"
 HOME=$dir XDG_DATA_HOME=$dir/data QT_QPA_PLATFORM=xcb "$dir/rukimo" &
 pid=$!
