@@ -1,7 +1,5 @@
 #include "core/save_failure_text.h"
 
-#include <cerrno>
-
 #include "core/display_text.h"
 
 namespace rukimo {
@@ -11,21 +9,18 @@ std::string writeFailureReason(const WriteResult& result)
     switch (result.error) {
     case WriteError::None: return {};
     case WriteError::NotRegularFile: return "同じ名前のフォルダーか特殊なファイルがあり、書き込めません。";
+    case WriteError::NotAFolder: return "フォルダーを作る場所に同じ名前のファイルがあります。";
     case WriteError::DanglingLink: return "リンク先のファイルが見つかりません。";
-    case WriteError::OpenFailed:
-    case WriteError::WriteFailed: break;
+    case WriteError::ForeignLink: return "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
+    case WriteError::NoPermission: return "書き込む権限がありません。";
+    case WriteError::ReadOnly: return "読み取り専用の場所です。";
+    case WriteError::NoSpace: return "ディスクの空きが足りません。";
+    case WriteError::FolderMissing: return "フォルダーが見つかりません。";
+    case WriteError::NameTooLong: return "ファイルの名前が長すぎます。";
+    case WriteError::LinkLoop: return "シンボリックリンクが多すぎるか、循環しています。";
+    case WriteError::SystemError: break;
     }
-    switch (result.systemError) {
-    case EACCES:
-    case EPERM: return "書き込む権限がありません。";
-    case EROFS: return "読み取り専用の場所です。";
-    case ENOSPC:
-    case EDQUOT: return "ディスクの空きが足りません。";
-    case ENOENT: return "フォルダーが見つかりません。";
-    case ENAMETOOLONG: return "ファイルの名前が長すぎます。";
-    case ELOOP: return "シンボリックリンクが多すぎるか、循環しています。";
-    default: return "システムエラーが起きました（エラー番号 " + std::to_string(result.systemError) + "）。";
-    }
+    return "システムエラーが起きました（エラー番号 " + std::to_string(result.systemError) + "）。";
 }
 
 std::string progressNotUpdatedText(const std::string& path, const std::string& reason)

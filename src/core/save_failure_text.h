@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/ports.h"
+#include "core/progress_port.h"
 
 namespace rukimo {
 

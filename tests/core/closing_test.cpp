@@ -273,21 +273,28 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
         << "同じ名前のフォルダーか特殊なファイルがあり、書き込めません。";
     QTest::newRow("a dangling link") << QByteArray("/game/") << WriteError::DanglingLink << 0 << "/game/record.dat"
                                      << "リンク先のファイルが見つかりません。";
-    QTest::newRow("open refused") << QByteArray("/game/") << WriteError::OpenFailed << EACCES << "/game/record.dat"
+    QTest::newRow("open refused") << QByteArray("/game/") << WriteError::NoPermission << EACCES << "/game/record.dat"
                                   << "書き込む権限がありません。";
-    QTest::newRow("disk full") << QByteArray("/game/") << WriteError::WriteFailed << ENOSPC << "/game/record.dat"
+    QTest::newRow("disk full") << QByteArray("/game/") << WriteError::NoSpace << ENOSPC << "/game/record.dat"
                                << "ディスクの空きが足りません。";
     QTest::newRow("open refused in a non-UTF-8 directory")
-        << QByteArray("/g\xE9m/") << WriteError::OpenFailed << EACCES << "/g\\xE9m/record.dat"
+        << QByteArray("/g\xE9m/") << WriteError::NoPermission << EACCES << "/g\\xE9m/record.dat"
         << "書き込む権限がありません。";
-    QTest::newRow("the folder is gone") << QByteArray("/game/") << WriteError::OpenFailed << ENOENT
+    QTest::newRow("the folder is gone") << QByteArray("/game/") << WriteError::FolderMissing << ENOENT
                                         << "/game/record.dat" << "フォルダーが見つかりません。";
-    QTest::newRow("a name too long") << QByteArray("/game/") << WriteError::OpenFailed << ENAMETOOLONG
+    QTest::newRow("a name too long") << QByteArray("/game/") << WriteError::NameTooLong << ENAMETOOLONG
                                      << "/game/record.dat" << "ファイルの名前が長すぎます。";
-    QTest::newRow("too many links") << QByteArray("/game/") << WriteError::OpenFailed << ELOOP << "/game/record.dat"
+    QTest::newRow("too many links") << QByteArray("/game/") << WriteError::LinkLoop << ELOOP << "/game/record.dat"
                                     << "シンボリックリンクが多すぎるか、循環しています。";
+    QTest::newRow("a file in a folder's place") << QByteArray("/game/") << WriteError::NotAFolder << ENOTDIR
+                                                << "/game/record.dat"
+                                                << "フォルダーを作る場所に同じ名前のファイルがあります。";
+    QTest::newRow("another user's link") << QByteArray("/game/") << WriteError::ForeignLink << 0 << "/game/record.dat"
+                                         << "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
+    QTest::newRow("read-only place") << QByteArray("/game/") << WriteError::ReadOnly << EROFS << "/game/record.dat"
+                                     << "読み取り専用の場所です。";
     QTest::newRow("an error without words of its own")
-        << QByteArray("/game/") << WriteError::WriteFailed << EIO << "/game/record.dat"
+        << QByteArray("/game/") << WriteError::SystemError << EIO << "/game/record.dat"
         << "システムエラーが起きました（エラー番号 5）。";
 }
 
@@ -348,7 +355,7 @@ void ClosingTest::theSavePromptHoldsTheMemoriseCountdown()
     constexpr int ticksBefore = 10;
     t.ticks(ticksBefore);
     if (failingYes) {
-        t.progress.failWith = WriteResult{WriteError::WriteFailed, ENOSPC};
+        t.progress.failWith = WriteResult{WriteError::NoSpace, ENOSPC};
         t.platform.saveAnswer = SaveAnswer::Yes;
     } else {
         t.platform.saveAnswer = SaveAnswer::Cancel;

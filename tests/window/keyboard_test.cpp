@@ -5,10 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "core/level_table.h"
 #include "core/messages.h"
@@ -16,6 +19,7 @@
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
+#include "window/board_view.h"
 #include "window/help_window.h"
 
 using namespace rukimo;
@@ -42,6 +46,28 @@ QAction* helpAction(GameWindow& window)
     return nullptr;
 }
 
+// A key held down, as the keyboard sends it: one press, then presses marked
+// as auto-repeated, each going where the focus is at that moment.
+void sendKey(QEvent::Type type, Qt::Key key, bool repeated, QWidget* target = QApplication::focusWidget())
+{
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent event(type, key, modifiers, text, repeated);
+    QApplication::sendEvent(target, &event);
+}
+
+void sendRepeatsAndRelease(Qt::Key key)
+{
+    // About 1.5 s of a held key at the usual rate.
+    for (int i = 0; i < 40; ++i)
+        sendKey(QEvent::KeyPress, key, true);
+    sendKey(QEvent::KeyRelease, key, false);
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -54,6 +80,8 @@ private slots:
     void tabKeepsToTheOneButtonThatCanBePressed_data();
     void tabKeepsToTheOneButtonThatCanBePressed();
     void aBoardResumedAtStartUpGivesChallengeTheFocus();
+    void aHeldKeyPressesOnce_data();
+    void aHeldKeyPressesOnce();
     void f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt_data();
     void f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt();
     void theHelpMenuNamesItsKey();
@@ -96,7 +124,7 @@ void KeyboardTest::theWholeGameIsPlayedWithKeysOnTheFocusedButton()
         else
             p.key(key);
         QCOMPARE(text(c.lblMsg.caption), text(MsgPlacePanels));
-        QCOMPARE(focused(), nullptr);  // no button can be pressed while panels wait
+        QCOMPARE(focused(), w.board());  // no button can be pressed: the board takes the keys
 
         const bool miss = !missedOnce;
         p.placeAll(miss);
@@ -139,7 +167,7 @@ void KeyboardTest::answerLosesTheFocusWithADropElsewhereAndTakesItBackWhenAllAre
     const QPoint slot = p.centreOfPanel(panel);
     p.drag(panel, QPoint(300, 440));
     QVERIFY(!w.button(Role::CmndKaito)->isEnabled());
-    QCOMPARE(focused(), nullptr);
+    QCOMPARE(focused(), w.board());
 
     p.drag(panel, slot);
     QVERIFY(w.button(Role::CmndKaito)->isEnabled());
@@ -153,16 +181,18 @@ void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed_data()
 {
     QTest::addColumn<int>("presses");  // Return presses after the beginner board, with every panel placed after 2
     QTest::addColumn<Role>("button");
-    QTest::newRow("beginner board") << 0 << Role::CmndStart;
-    QTest::newRow("memorising") << 1 << Role::CmndCharenge;
-    QTest::newRow("every panel placed") << 2 << Role::CmndKaito;
-    QTest::newRow("answered") << 3 << Role::CmndStart;
+    QTest::addColumn<bool>("board");  // the drag phase: Tab goes between the button and the board
+    QTest::newRow("beginner board") << 0 << Role::CmndStart << false;
+    QTest::newRow("memorising") << 1 << Role::CmndCharenge << false;
+    QTest::newRow("every panel placed") << 2 << Role::CmndKaito << true;
+    QTest::newRow("answered") << 3 << Role::CmndStart << false;
 }
 
 void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed()
 {
     QFETCH(int, presses);
     QFETCH(Role, button);
+    QFETCH(bool, board);
     WindowFixture f(11);
     QVERIFY(openActive(f));
     Player& p = f.player();
@@ -176,7 +206,7 @@ void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed()
     QPushButton* only = f.window().button(button);
     QCOMPARE(focused(), only);
     p.key(Qt::Key_Tab);
-    QCOMPARE(focused(), only);
+    QCOMPARE(focused(), board ? static_cast<QWidget*>(f.window().board()) : static_cast<QWidget*>(only));
     p.key(Qt::Key_Backtab);
     QCOMPARE(focused(), only);
 }
@@ -200,6 +230,60 @@ void KeyboardTest::aBoardResumedAtStartUpGivesChallengeTheFocus()
     QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
     f.player().key(Qt::Key_Return);
     QCOMPARE(text(f.controls().lblMsg.caption), text(MsgPlacePanels));
+}
+
+void KeyboardTest::aHeldKeyPressesOnce_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("resumePrompt");  // held on the resume prompt instead of the beginner board
+    QTest::newRow("Return at the beginner board") << Qt::Key_Return << false;
+    QTest::newRow("Enter on the keypad at the beginner board") << Qt::Key_Enter << false;
+    QTest::newRow("Space at the beginner board") << Qt::Key_Space << false;
+    QTest::newRow("Return on the resume prompt") << Qt::Key_Return << true;
+}
+
+// The first press deals (or answers Yes and deals), or for Space its
+// release; the repeats press nothing, so the board stays to be memorised.
+void KeyboardTest::aHeldKeyPressesOnce()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, resumePrompt);
+    WindowFixture f(19);
+    if (resumePrompt) {
+        QVERIFY(writeBytes(f.dir().file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
+        QVERIFY(f.open());
+        // The press goes to the box; should it stay open, it is shut, and
+        // the test fails below instead of waiting for ever.
+        bool pressed = false;
+        QTimer press;
+        press.setInterval(5);
+        connect(&press, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (pressed) {
+                box->reject();
+                return;
+            }
+            pressed = true;
+            sendKey(QEvent::KeyPress, key, false, box->focusWidget() ? box->focusWidget() : box);
+        });
+        press.start();
+        f.player().tick(kTitleEndTick);
+        QVERIFY(pressed);
+        QCOMPARE(f.state().level, Int16{3});
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    } else {
+        QVERIFY(openActive(f));
+        sendKey(QEvent::KeyPress, key, false);
+    }
+    sendRepeatsAndRelease(key);
+
+    QCOMPARE(text(f.controls().lblMsg.caption), text(MsgMemorize));
+    QVERIFY(!f.state().dragEnabled);
+    QVERIFY(f.window().button(Role::CmndCharenge)->isEnabled());
+    QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
 }
 
 void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt_data()
