@@ -294,6 +294,7 @@ void WaylandGameTest::aDragThatEndsOutsideTheWindowSendsThePanelHome()
     compositor_->pressButton();
     compositor_->movePointer(*window_, at(answerSlot(0)));
     QVERIFY(compositor_->waitForCommit(*window_));  // the outline follows the pointer
+    compositor_->note(QStringLiteral("panel picked up at (%1, %2)").arg(from.x()).arg(from.y()));
     if (releasedAt.isNull()) {
         compositor_->pointerLeaves();
         compositor_->releaseButton();
@@ -302,6 +303,7 @@ void WaylandGameTest::aDragThatEndsOutsideTheWindowSendsThePanelHome()
     } else {
         compositor_->movePointer(*window_, releasedAt);
         compositor_->releaseButton();
+        compositor_->note(QStringLiteral("released at (%1, %2)").arg(releasedAt.x()).arg(releasedAt.y()));
     }
     QTest::qWait(300);
     QVERIFY(compositor_->waitForImage(*window_, [&](const QImage&) {
