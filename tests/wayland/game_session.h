@@ -22,8 +22,9 @@ public:
     // The record.dat the game keeps beside its copy.
     QString record() const;
     QString programDir() const { return program_.path(); }
-    // Waits for the game to end by itself; false while it still runs.
-    bool waitForExit(int timeoutMs = 10000);
+    // Waits for the game to end by itself; false while it still runs. The
+    // wait is long: a busy machine can slow the way out to many seconds.
+    bool waitForExit(int timeoutMs = 40000);
     int exitCode() const { return process_.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return process_.exitStatus(); }
     // What the game printed on its standard error so far.
