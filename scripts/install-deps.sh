@@ -12,6 +12,7 @@ packages=(
   appstream desktop-file-utils man-db libxml2-utils valgrind
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   debhelper dpkg-dev fakeroot lintian openbox
+  autopkgtest piuparts mmdebstrap
 )
 
 missing=()
