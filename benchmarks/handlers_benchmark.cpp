@@ -20,6 +20,8 @@
 #include "core/layout.h"
 #include "core/random.h"
 #include "core/title.h"
+#include "storage/progress_location.h"
+#include "storage/record_store.h"
 #include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
@@ -161,7 +163,8 @@ void hitTestOverTheBoard(benchmark::State& state)
 struct WindowGame {
     TempProgramDir dir;
     ClockRandom random;
-    GameWindow window{dir.bytes(), random};
+    RecordStore progress;
+    GameWindow window{dir.bytes(), besideProgram(dir.bytes()), progress, random};
 
     bool ready()
     {

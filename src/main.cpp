@@ -1,12 +1,17 @@
 #include <QApplication>
 #include <QPixmapCache>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <string>
 
 #include "core/command_line.h"
 #include "core/random.h"
 #include "storage/program_dir.h"
 #include "storage/progress_location.h"
+#include "storage/record_store.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 #include "window/no_screen_guard.h"
@@ -22,14 +27,38 @@ constexpr rukimo::ProgressPolicy kProgressPolicy =
     rukimo::ProgressPolicy::BesideProgramWhenWritable;
 #endif
 
+// Qt and the libraries under it write their warnings to descriptor 2: one
+// the program was started without would be taken by the first file Qt
+// opens (an eventfd), and the warnings would go into it. Opening takes the
+// lowest free number, so each missing one becomes /dev/null.
+void openMissingStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+    }
+}
+
+// An answer that cannot be written (a full disk, say) is an error, not a
+// success: it is reported, and the exit status is 1.
+int answer(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0)
+        return 0;
+    const int error = errno;
+    std::fprintf(stderr, "rukimo: 標準出力に書き込めませんでした（%s）。\n", std::strerror(error));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    openMissingStandardDescriptors();
     // Answered before Qt starts, so that they need no display.
     switch (rukimo::commandLineRequest(argc, argv)) {
-    case rukimo::CommandLineRequest::Help: std::fputs(rukimo::usageText().c_str(), stdout); return 0;
-    case rukimo::CommandLineRequest::Version: std::fputs(rukimo::versionText().c_str(), stdout); return 0;
+    case rukimo::CommandLineRequest::Help: return answer(rukimo::usageText());
+    case rukimo::CommandLineRequest::Version: return answer(rukimo::versionText());
     case rukimo::CommandLineRequest::Play: break;
     }
 
@@ -45,7 +74,8 @@ int main(int argc, char* argv[])
     const std::string programDir = rukimo::programDir();
     const rukimo::RecordPlace record =
         rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(), kProgressPolicy);
-    rukimo::GameWindow window(programDir, record, random);
+    rukimo::RecordStore progress;
+    rukimo::GameWindow window(programDir, record, progress, random);
     QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();

@@ -1,6 +1,8 @@
 #!/bin/sh
 # --help and --version answer and end the program at once, with no display
-# to connect to; any other argument starts the game as usual.
+# to connect to, and fail when the answer cannot be written; any other
+# argument starts the game as usual, on standard descriptors of its own when
+# it was started without them.
 # usage: command_line_test.sh GAME VERSION
 set -u
 game=$1 version=$2
@@ -39,6 +41,45 @@ echo "rukimo --version: $(cat "$work/out")"
 run --helpme
 status=$?
 [ $status -ne 0 ] || fail "rukimo --helpme ended as if it had been answered"
+
+# An answer that cannot be written is an error that says so.
+for args in --help --version; do
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$game" $args >/dev/full 2>"$work/err"
+    status=$?
+    [ $status -eq 1 ] || fail "rukimo $args > /dev/full exited with $status"
+    grep -q '書き込めませんでした' "$work/err" || fail "rukimo $args > /dev/full said: $(cat "$work/err")"
+done
+echo "rukimo --version > /dev/full: $(cat "$work/err")"
+
+# Started with descriptors 0 to 2 closed, the game holds /dev/null there
+# once Qt has opened files of its own (its event loop's eventfd among
+# them), so that nothing of Qt's is written into those. A copy of the game
+# runs from a folder of the test's own and is stopped long before its title
+# ends and reads a record.
+mkdir "$work/home" "$work/program"
+cp "$game" "$work/program/rukimo"
+env HOME="$work/home" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen "$work/program/rukimo" \
+    0<&- 1>&- 2>&- &
+pid=$!
+started=no
+for _ in $(seq 100); do
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'anon_inode:\[eventfd\]'; then
+        started=yes
+        break
+    fi
+    sleep 0.1
+done
+if [ $started = yes ]; then
+    for fd in 0 1 2; do
+        target=$(readlink "/proc/$pid/fd/$fd")
+        [ "$target" = /dev/null ] || fail "started with descriptor $fd closed, the game holds $target there"
+    done
+    echo "started with 0-2 closed: $(ls -l "/proc/$pid/fd" | awk 'NR>1 && $9<3 {print $9, $11}' | tr '\n' ' ')"
+else
+    fail "the game started with descriptors 0 to 2 closed never opened its event loop"
+fi
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
 
 [ $failures -eq 0 ] || exit 1
 echo "command line test passed"

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Fails when an include points the wrong way between the layers under SRC:
 # core includes nothing of ours outside core/ and no Qt; storage includes
-# only the core's ports and no Qt.
+# only the core's progress port and no Qt; the window enters the core only
+# through its front door (handlers.h), the model it paints (form.h,
+# game.h), the ports it stands for (ports.h) and the one text helper it
+# shows file names with (display_text.h).
 # usage: layering_test.sh SRC
 set -u
 src=$1
@@ -16,8 +19,13 @@ for f in "$src"/core/*; do
 done
 for f in "$src"/storage/*; do
     grep -Hn '#include *<Q' "$f" && bad "$f includes Qt"
-    grep -Hn '#include *"' "$f" | grep -v -e '#include *"storage/' -e '#include *"core/ports\.h"' \
-        && bad "$f includes more of the core than its ports"
+    grep -Hn '#include *"' "$f" | grep -v -e '#include *"storage/' -e '#include *"core/progress_port\.h"' \
+        && bad "$f includes more of the core than its progress port"
+done
+window_may_include='#include *"\(window/[a-z_]*\.h\|storage/[a-z_]*\.h\|core/\(handlers\|form\|game\|ports\|display_text\)\.h\)"'
+for f in "$src"/window/*; do
+    grep -Hn '#include *"' "$f" | grep -v -e "$window_may_include" \
+        && bad "$f reaches into the core past its front door, its model and its ports"
 done
 [ $status -eq 0 ] && echo "includes point one way"
 exit $status

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "storage/progress_location.h"
+#include "storage/record_store.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "window/application_setup.h"
@@ -76,7 +78,9 @@ int main(int argc, char* argv[])
     QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), programDir.filePath(QStringLiteral("Rukimo.html")));
     // Draws of its own, fixed, so that the same build makes the same pictures.
     rukimo::testing::SeededRandom random(20261218);
-    GameWindow window(QFile::encodeName(programDir.path()).toStdString(), random);
+    const std::string programBytes = QFile::encodeName(programDir.path()).toStdString();
+    RecordStore progress;
+    GameWindow window(programBytes, besideProgram(programBytes), progress, random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

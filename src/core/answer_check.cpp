@@ -60,7 +60,7 @@ void cmndKaitoClick(Game& game)
     std::string storeFailure;
     if (s.score != full) {
         setCaption(game, {Role::LblMsg}, MsgMissed);
-    } else if (s.level <= 3) {
+    } else if (s.level < kLastLevel) {
         const auto row = LevelTable(s.level);
         setCaption(game, {Role::LblMsg}, MsgLevelCleared(row ? row->name : "", row ? row->nextName : ""));
         ++s.level;

@@ -1,26 +1,32 @@
-#include "core/closing.h"
-
 #include "core/challenge.h"
 #include "core/handlers.h"
+#include "core/level_table.h"
 #include "core/messages.h"
 #include "core/progress.h"
 #include "core/save_failure_text.h"
 
 namespace rukimo {
 
-bool form1Unload(Game& game)
+namespace {
+
+constexpr int kHelpContext = 1;
+
+// Ends the program at once: no handler runs after this.
+void endProgram(Game& game)
 {
-    if (game.ended)
-        return true;
-    game.form.state.closeAllowed = true;
-    ConfirmSaveAndQuit(game);
-    return game.ended;
+    game.ended = true;
+    if (game.form.timerRunning)
+        stopTimer1(game);
+    game.ports.program.endProgram();
 }
 
+// Offers to store the level when it is worth storing, then ends the
+// program, unless the player cancels or the level could not be stored:
+// then it clears closeAllowed and returns.
 void ConfirmSaveAndQuit(Game& game)
 {
     Form1State& s = game.form.state;
-    if (s.level < 2) {
+    if (!worthSaving(s.level)) {
         endProgram(game);
         return;
     }
@@ -47,12 +53,17 @@ void ConfirmSaveAndQuit(Game& game)
     }
 }
 
-void endProgram(Game& game)
+}  // namespace
+
+bool form1Unload(Game& game)
 {
-    game.ended = true;
-    if (game.form.timerRunning)
-        stopTimer1(game);
-    game.ports.program.endProgram();
+    if (game.ended)
+        return true;
+    Form1State& s = game.form.state;
+    s.closeAllowed = true;
+    ConfirmSaveAndQuit(game);
+    // Still allowed only when the program has ended.
+    return s.closeAllowed;
 }
 
 void mnuHelpClick(Game& game)

@@ -82,6 +82,9 @@ void form1DragDrop(Game& game, int panel)
     c.cmndKaito.enabled = false;
 }
 
+namespace {
+
+// Delivers a drop to the control the hit test found under the pointer.
 void dropOn(Game& game, ControlId target, int panel)
 {
     if (target.role == Role::Img2)
@@ -89,6 +92,8 @@ void dropOn(Game& game, ControlId target, int panel)
     else
         form1DragDrop(game, panel);
 }
+
+}  // namespace
 
 std::optional<int> pressAt(Game& game, float x, float y)
 {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/record_place.h"
@@ -81,6 +82,19 @@ struct ControlId {
 
 inline constexpr int kPictures = 12;
 
+// The window itself: its caption, which also titles its message boxes, the
+// size of its client area and the colour of its background.
+inline constexpr std::string_view kTitle = "ルキモ";
+inline constexpr int kClientWidth = 631;
+inline constexpr int kClientHeight = 456;
+inline constexpr Rgb kBackground{192, 192, 255};
+
+// How the board's controls stand to one another: a name label stands
+// kLabelDrop below the top of the frame it names, and a panel whose left
+// edge lies right of kAnswerGridLeft lies on the answer grid.
+inline constexpr float kLabelDrop = 60;
+inline constexpr float kAnswerGridLeft = 280;
+
 using Int16 = std::int16_t;
 
 // Form1's state, in its documented order.
@@ -136,5 +150,11 @@ struct Form {
 
 Control& control(Form& form, ControlId id);
 const Control& control(const Form& form, ControlId id);
+
+// Every control from the topmost to the lowest: the push buttons, then the
+// labels above the picture frames, down to the answer slots. The window is
+// painted bottom to top in this order, and a press or a drop goes to the
+// topmost shown control under the pointer.
+const std::vector<ControlId>& stackingTopToBottom();
 
 }  // namespace rukimo

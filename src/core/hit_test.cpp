@@ -1,7 +1,5 @@
 #include "core/hit_test.h"
 
-#include "core/stacking.h"
-
 namespace rukimo {
 
 ControlId hitTest(const Form& form, float x, float y)

@@ -11,6 +11,9 @@ namespace {
 constexpr std::array<float, 3> kHomeColumns{16, 104, 192};
 constexpr std::array<float, 3> kSlotColumns{352, 448, 544};
 constexpr std::array<float, 4> kRows{72, 168, 264, 360};
+// In the design the name labels stand 4 px lower than the label position
+// (kLabelDrop) every deal moves them to. Only the beginner board shows
+// them there: its three empty labels, until the first deal.
 constexpr float kDesignLabelDrop = 64;
 
 constexpr Rgb kBlack{0, 0, 0};

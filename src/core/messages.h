@@ -8,8 +8,6 @@
 
 namespace rukimo {
 
-inline constexpr std::string_view kTitle = "ルキモ";
-
 inline constexpr std::array<std::string_view, 12> kNames{
     "コーヒー", "アイスクリーム", "サンドウィッチ", "ハンバーガー", "ぶどう", "目玉焼き",
     "アヒル",   "亀",             "キリン",         "サル",         "ペンギン", "ライオン",

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/form.h"
-#include "core/record_place.h"
+#include "core/progress_port.h"
 
 namespace rukimo {
 
@@ -26,32 +26,6 @@ struct PromptPort {
     virtual void showError(const std::string& text) = 0;
 protected:
     ~PromptPort() = default;
-};
-
-struct ReadResult {
-    bool exists = false;     // false: no usable progress file
-    std::int16_t value = 0;  // the stored value when it exists
-};
-
-enum class WriteError {
-    None,
-    NotRegularFile,  // a directory, FIFO, device or socket stands at the path
-    DanglingLink,    // a symbolic link whose target does not exist
-    OpenFailed,      // could not open or create the file (systemError says why)
-    WriteFailed,     // opened, but writing or closing failed (systemError says why)
-};
-
-struct WriteResult {
-    WriteError error = WriteError::None;
-    int systemError = 0;  // errno where the system gave one
-    bool ok() const { return error == WriteError::None; }
-};
-
-struct ProgressPort {
-    virtual ReadResult read(const std::string& path) = 0;
-    virtual WriteResult write(const std::string& path, std::int16_t value) = 0;
-protected:
-    ~ProgressPort() = default;
 };
 
 struct TextSize {

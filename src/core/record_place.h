@@ -10,6 +10,8 @@ enum class PlaceProblem {
     None,
     UnknownProgramDir,  // the program's own folder could not be found
     NoHome,             // neither XDG_DATA_HOME nor HOME names a data folder
+    EmptyHome,          // HOME is set but empty
+    RelativeHome,       // HOME is no absolute path (the blocker holds it)
     NotAFolder,         // a file stands where a folder on the way must be
     DanglingLink,       // a folder on the way is a link to nothing
     NoPermission,       // the folder on the way cannot be written

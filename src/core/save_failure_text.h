@@ -3,16 +3,12 @@
 
 #include <string>
 
-#include "core/ports.h"
+#include "core/progress_port.h"
 
 namespace rukimo {
 
 // Why a write failed, in words for the player.
 std::string writeFailureReason(const WriteResult& result);
-
-// A file name for a message: valid UTF-8 is kept, every other byte is shown
-// escaped as \xHH, never dropped.
-std::string displayText(const std::string& bytes);
 
 // Game clear could not store its 0, for the reason given.
 std::string progressNotUpdatedText(const std::string& path, const std::string& reason);

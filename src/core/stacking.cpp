@@ -1,4 +1,4 @@
-#include "core/stacking.h"
+#include "core/form.h"
 
 namespace rukimo {
 

@@ -34,10 +34,11 @@ void drawTitleLine(Surface& surface, const TitleLine& line)
     surface.texts.push_back({line.text, surface.drawingColour, kTitleX, line.y});
 }
 
-// Only 2 to 4 are ever stored for resuming; anything else starts afresh.
+// Only a level worth saving, and one the level table knows, is offered
+// for resuming; anything else starts afresh.
 bool resumable(Int16 stored)
 {
-    return stored >= 2 && stored <= kLastLevel;
+    return worthSaving(stored) && stored <= kLastLevel;
 }
 
 Int16 decideLevel(Game& game)
@@ -45,12 +46,12 @@ Int16 decideLevel(Game& game)
     Form1State& s = game.form.state;
     const ReadResult stored = ReadProgress(game);
     if (!stored.exists)
-        return 1;
+        return kFirstLevel;
     s.savedLevel = stored.value;
     if (!resumable(s.savedLevel))
-        return 1;
+        return kFirstLevel;
     const CountdownHold hold(game);
-    return game.ports.prompts.askResume(std::string(PromptResume)) ? s.savedLevel : Int16{1};
+    return game.ports.prompts.askResume(std::string(PromptResume)) ? s.savedLevel : kFirstLevel;
 }
 
 void titleEnd(Game& game)
@@ -77,8 +78,11 @@ void titleEnd(Game& game)
     stopTimer1(game);
     s.inTitle = false;
 
-    if (s.level == 1) {
-        for (std::size_t i = 0; i < 3; ++i) {
+    if (s.level == kFirstLevel) {
+        // The cells of the first level, with the pictures, slots and empty
+        // labels standing where the window's design put them.
+        const auto beginnerLastCell = static_cast<std::size_t>(LevelTable(kFirstLevel)->lastCell);
+        for (std::size_t i = 0; i <= beginnerLastCell; ++i) {
             c.img1[i].shown = true;
             c.img2[i].shown = true;
             c.lbl1[i].shown = true;
@@ -131,7 +135,8 @@ void titleTick(Game& game)
     const Int16 tick = game.form.state.tickCount;
     if (tick >= 1 && tick <= static_cast<Int16>(kTitleLines.size())) {
         drawTitleLine(game.form.surface, kTitleLines[static_cast<std::size_t>(tick - 1)]);
-        if (tick == 4)
+        // The credit banner joins the last of the lines.
+        if (tick == static_cast<Int16>(kTitleLines.size()))
             game.form.controls.imgRogo.shown = true;
     } else if (tick >= kTitleEndTick) {
         titleEnd(game);

@@ -1,15 +1,17 @@
 #pragma once
 // Which record.dat the game uses, chosen once at start-up from what the
-// system says. Beside the executable when its folder can be written (a
-// build tree, a folder the player unpacked); otherwise, or always when the
-// game is built to keep progress per player, in $XDG_DATA_HOME/rukimo/
-// (by default ~/.local/share/rukimo/). Choosing looks and never writes:
+// system says. Beside the executable when its folder can be written and no
+// other user can write it (a build tree, a folder the player unpacked);
+// otherwise, or always when the game is built to keep progress per player,
+// in $XDG_DATA_HOME/rukimo/ (by default ~/.local/share/rukimo/; a relative
+// XDG_DATA_HOME is ignored, a relative HOME is none). Choosing looks and
+// never writes:
 // the per-player folder is made at the first save (see record_store.h).
 
 #include <optional>
 #include <string>
 
-#include "core/ports.h"
+#include "core/progress_port.h"
 
 namespace rukimo {
 

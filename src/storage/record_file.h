@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ports.h"
+#include "core/progress_port.h"
 
 namespace rukimo {
 
@@ -20,8 +20,9 @@ public:
     // Creates a 2-byte file when nothing is at path, otherwise replaces bytes
     // 0 and 1 of the regular file there and keeps its length and the rest.
     // Directories, FIFOs, devices, sockets and dangling links are refused
-    // without being opened for writing. A file this call creates but cannot
-    // fill is removed again. A link to a regular file is written through.
+    // without being opened for writing. A new file appears whole or not at
+    // all, even when the program is killed meanwhile. A link to a regular
+    // file is written through when it is the player's own (or root's).
     WriteResult write(const std::string& path, std::int16_t value) override;
 };
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/ports.h"
+#include "core/progress_port.h"
 #include "storage/record_file.h"
 
 namespace rukimo {

@@ -9,9 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/layout.h"
-#include "core/messages.h"
-#include "core/stacking.h"
+#include "core/form.h"
 #include "window/board_view.h"
 
 namespace rukimo {
@@ -52,11 +50,12 @@ const Control* panelOn(const Controls& c, const Control& slot)
     return nullptr;
 }
 
-QString pictureName(const Control& frame)
+// Picture i shows the subject of name i, whatever name the deal gave it.
+QString pictureName(const Form1State& state, const Control& frame)
 {
     if (frame.picture < 0 || frame.picture >= kPictures)
         return {};
-    return qt(kNames[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
+    return qt(state.nameList[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
 }
 
 // Everything the board shows to a reader, in reading order: the texts,
@@ -154,6 +153,7 @@ public:
 
 private:
     const Controls& controls() const { return board_->game().form.controls; }
+    const Form1State& gameState() const { return board_->game().form.state; }
     const Control& model() const { return control(board_->game().form, id_); }
 
     QString name() const
@@ -162,7 +162,7 @@ private:
         switch (id_.role) {
         case Role::LblMsg: return qt(c.caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         case Role::LblScore: return qt(c.caption).trimmed();
-        case Role::Img1: return pictureName(c);
+        case Role::Img1: return pictureName(gameState(), c);
         case Role::Img2: {
             const Control* label = nameUnder(controls(), c);
             return label ? qt(label->caption) + qt(kSlotOf) : qt(kSlot);
@@ -180,7 +180,7 @@ private:
         }
         if (id_.role == Role::Img2) {
             const Control* panel = panelOn(controls(), c);
-            return panel ? pictureName(*panel) : qt(kEmptySlot);
+            return panel ? pictureName(gameState(), *panel) : qt(kEmptySlot);
         }
         return {};
     }

@@ -4,8 +4,7 @@
 #include <QPainter>
 
 #include "core/handlers.h"
-#include "core/layout.h"
-#include "core/stacking.h"
+#include "core/form.h"
 #include "window/board_accessible.h"
 #include "window/caption_layout.h"
 #include "window/fonts.h"

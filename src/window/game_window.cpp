@@ -10,21 +10,12 @@
 #include <array>
 #include <utility>
 
-#include "core/challenge.h"
-#include "core/closing.h"
-#include "core/deal.h"
 #include "core/handlers.h"
-#include "core/layout.h"
-#include "core/messages.h"
-#include "core/title.h"
 #include "window/board_accessible.h"
-#include "storage/progress_location.h"
 #include "window/board_view.h"
-#include "window/caption_layout.h"
+#include "window/focus_target.h"
 #include "window/fonts.h"
 #include "window/game_button.h"
-#include "window/help_window.h"
-#include "window/message_box.h"
 
 namespace rukimo {
 
@@ -39,41 +30,17 @@ QString buttonStyle(Rgb face)
         .arg(colour.name(), colour.darker(125).name());
 }
 
-// Which button, by its place in the focus order, has the focus once the
-// buttons take the model's state. A focused button that can no longer be
-// pressed hands the focus to the next one that can, wrapping round. With
-// no button focused, the first that has just become pressable takes it:
-// Start at the beginner board and after an answer, Answer once every slot
-// is filled. -1: no button.
-int focusTarget(int focused, const std::array<bool, 3>& wasPressable, const std::array<bool, 3>& pressableNow)
-{
-    constexpr int count = 3;
-    if (focused >= 0) {
-        for (int step = 0; step < count; ++step) {
-            const int i = (focused + step) % count;
-            if (pressableNow[static_cast<std::size_t>(i)])
-                return i;
-        }
-        return -1;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (pressableNow[i] && !wasPressable[i])
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 }  // namespace
 
-GameWindow::GameWindow(const std::string& programDir, RandomSource& random)
-    : GameWindow(programDir, besideProgram(programDir), random)
-{
-}
-
-GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record, RandomSource& random)
+GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record, ProgressPort& progress,
+                       RandomSource& random)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      game_(makeGame(Ports{*this, *this, record_, *this, *this, *this, random}))
+      timer_([this] { deliverTick(); }),
+      prompts_(*this, [this] { beforeModal(); }),
+      measure_(*this),
+      programEnd_([this] { endProgram(); }),
+      game_(makeGame(Ports{timer_, prompts_, progress, measure_, help_, programEnd_, random}))
 {
     setWindowTitle(QString::fromUtf8(kTitle.data(), static_cast<qsizetype>(kTitle.size())));
 
@@ -104,11 +71,6 @@ GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record,
     charenge_ = makeButton(controls.cmndCharenge, cmndCharengeClick);
     setTabOrder(start_, kaito_);
     setTabOrder(kaito_, charenge_);
-
-    // Precise, so that five ticks are five seconds and not five and a quarter.
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &GameWindow::deliverTick);
 
     // The desktop session ending is a close request like any other; a player
     // who cancels the save prompt keeps the session from ending.
@@ -158,8 +120,8 @@ void GameWindow::syncButtons()
     // In focus order.
     const std::array<std::pair<QPushButton*, const Control*>, 3> buttons{
         {{start_, &c.cmndStart}, {kaito_, &c.cmndKaito}, {charenge_, &c.cmndCharenge}}};
-    std::array<bool, 3> wasPressable{};
-    std::array<bool, 3> pressableNow{};
+    ButtonStates wasPressable{};
+    ButtonStates pressableNow{};
     int focused = -1;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         QPushButton* widget = buttons[i].first;
@@ -195,9 +157,10 @@ void GameWindow::closeEvent(QCloseEvent* event)
 {
     if (board_->dragging())
         board_->cancelDrag();
-    run(form1Unload);
     // The rules end the program unless the player chose to stay.
-    if (game_.ended)
+    bool mayClose = game_.ended;
+    run([&mayClose](Game& game) { mayClose = form1Unload(game); });
+    if (mayClose)
         event->accept();
     else
         event->ignore();
@@ -255,57 +218,15 @@ void GameWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-void GameWindow::startTimer()
-{
-    timer_.start();
-}
-
-void GameWindow::stopTimer()
-{
-    timer_.stop();
-}
-
 void GameWindow::beforeModal()
 {
     refresh();
     board_->repaint();
 }
 
-bool GameWindow::askResume(const std::string& text)
-{
-    beforeModal();
-    return askYesNo(this, text);
-}
-
-SaveAnswer GameWindow::askSave(const std::string& text)
-{
-    beforeModal();
-    return askYesNoCancel(this, text);
-}
-
-void GameWindow::showError(const std::string& text)
-{
-    beforeModal();
-    showWarning(this, text);
-}
-
-TextSize GameWindow::measure(const std::string& caption, const FontSpec& font)
-{
-    const QSize size = autoSizedCaption(QString::fromStdString(caption), qtFont(font), devicePixelRatioF()).size;
-    return {size.width(), size.height()};
-}
-
-void GameWindow::showHelp(const std::string& file, int contextNumber)
-{
-    if (!help_)
-        help_ = std::make_unique<HelpWindow>();
-    help_->showTopic(file, contextNumber);
-}
-
 void GameWindow::endProgram()
 {
-    if (help_)
-        help_->close();
+    help_.close();
     hide();
     emit programEnded();
 }

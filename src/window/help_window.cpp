@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "core/save_failure_text.h"
+#include "core/display_text.h"
 #include "storage/help_document.h"
 
 namespace rukimo {

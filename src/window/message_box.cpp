@@ -1,12 +1,20 @@
 #include "window/message_box.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
 
-#include "core/messages.h"
+#include "core/form.h"
 
 namespace rukimo {
 
 namespace {
+
+// Room a box takes beside its text: the frame, the margins and the icon.
+constexpr int kRoomBesideText = 160;
 
 QString displayedText(const std::string& text)
 {
@@ -15,12 +23,32 @@ QString displayedText(const std::string& text)
     return shown;
 }
 
+// A line naming a path (one holding a '/') no wider than the screen's
+// available area lets the box be: a longer one (a path past PATH_MAX, say)
+// loses its middle, so that its start and its file name still show and the
+// box's buttons stay on the screen. Sentences are left whole to wrap.
+QString fittedText(const QString& text, const QMessageBox& box, const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return text;
+    const int width = std::max(screen->availableGeometry().width() - kRoomBesideText, 1);
+    const QFontMetrics metrics(box.font());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.contains(QLatin1Char('/')))
+            line = metrics.elidedText(line, Qt::ElideMiddle, width);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QMessageBox::StandardButton run(QWidget* parent, const std::string& text, QMessageBox::Icon icon,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
 {
-    QMessageBox box(icon, QString::fromUtf8(kTitle.data(), static_cast<qsizetype>(kTitle.size())),
-                    displayedText(text), buttons, parent);
+    QMessageBox box(icon, QString::fromUtf8(kTitle.data(), static_cast<qsizetype>(kTitle.size())), {}, buttons,
+                    parent);
     box.setTextFormat(Qt::PlainText);
+    box.setText(fittedText(displayedText(text), box, parent));
     box.setDefaultButton(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
     box.setEscapeButton(escape);
     box.exec();

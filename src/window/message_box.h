@@ -1,6 +1,6 @@
 #pragma once
 // The game's modal boxes, titled with the game's name. Carriage returns in
-// the texts show as line breaks.
+// the texts show as line breaks; every box fits its screen.
 
 #include <string>
 

@@ -336,10 +336,10 @@ void AnswerCheckTest::aFailedWriteAtGameClearShowsOneJapaneseErrorAfterTheVerdic
     QTest::addColumn<int>("systemError");
     QTest::newRow("a folder stands at the path") << static_cast<int>(WriteError::NotRegularFile) << 0;
     QTest::newRow("a link to nowhere") << static_cast<int>(WriteError::DanglingLink) << 0;
-    QTest::newRow("no permission") << static_cast<int>(WriteError::OpenFailed) << EACCES;
-    QTest::newRow("read-only place") << static_cast<int>(WriteError::OpenFailed) << EROFS;
-    QTest::newRow("disk full") << static_cast<int>(WriteError::WriteFailed) << ENOSPC;
-    QTest::newRow("another system error") << static_cast<int>(WriteError::WriteFailed) << EIO;
+    QTest::newRow("no permission") << static_cast<int>(WriteError::NoPermission) << EACCES;
+    QTest::newRow("read-only place") << static_cast<int>(WriteError::ReadOnly) << EROFS;
+    QTest::newRow("disk full") << static_cast<int>(WriteError::NoSpace) << ENOSPC;
+    QTest::newRow("another system error") << static_cast<int>(WriteError::SystemError) << EIO;
 }
 
 void AnswerCheckTest::aFailedWriteAtGameClearShowsOneJapaneseErrorAfterTheVerdict()

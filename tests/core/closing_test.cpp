@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/deal.h"
 #include "core/drag_drop.h"
 #include "core/handlers.h"
@@ -138,8 +137,6 @@ private slots:
     void theSavePromptHoldsTheMemoriseCountdown();
     void afterTheProgramEndedNoHandlerDoesAnything_data();
     void afterTheProgramEndedNoHandlerDoesAnything();
-    void displayTextKeepsUtf8AndEscapesInvalidBytes_data();
-    void displayTextKeepsUtf8AndEscapesInvalidBytes();
 };
 
 void ClosingTest::closingBelowLevelTwoEndsWithoutAsking_data()
@@ -276,21 +273,28 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
         << "同じ名前のフォルダーか特殊なファイルがあり、書き込めません。";
     QTest::newRow("a dangling link") << QByteArray("/game/") << WriteError::DanglingLink << 0 << "/game/record.dat"
                                      << "リンク先のファイルが見つかりません。";
-    QTest::newRow("open refused") << QByteArray("/game/") << WriteError::OpenFailed << EACCES << "/game/record.dat"
+    QTest::newRow("open refused") << QByteArray("/game/") << WriteError::NoPermission << EACCES << "/game/record.dat"
                                   << "書き込む権限がありません。";
-    QTest::newRow("disk full") << QByteArray("/game/") << WriteError::WriteFailed << ENOSPC << "/game/record.dat"
+    QTest::newRow("disk full") << QByteArray("/game/") << WriteError::NoSpace << ENOSPC << "/game/record.dat"
                                << "ディスクの空きが足りません。";
     QTest::newRow("open refused in a non-UTF-8 directory")
-        << QByteArray("/g\xE9m/") << WriteError::OpenFailed << EACCES << "/g\\xE9m/record.dat"
+        << QByteArray("/g\xE9m/") << WriteError::NoPermission << EACCES << "/g\\xE9m/record.dat"
         << "書き込む権限がありません。";
-    QTest::newRow("the folder is gone") << QByteArray("/game/") << WriteError::OpenFailed << ENOENT
+    QTest::newRow("the folder is gone") << QByteArray("/game/") << WriteError::FolderMissing << ENOENT
                                         << "/game/record.dat" << "フォルダーが見つかりません。";
-    QTest::newRow("a name too long") << QByteArray("/game/") << WriteError::OpenFailed << ENAMETOOLONG
+    QTest::newRow("a name too long") << QByteArray("/game/") << WriteError::NameTooLong << ENAMETOOLONG
                                      << "/game/record.dat" << "ファイルの名前が長すぎます。";
-    QTest::newRow("too many links") << QByteArray("/game/") << WriteError::OpenFailed << ELOOP << "/game/record.dat"
+    QTest::newRow("too many links") << QByteArray("/game/") << WriteError::LinkLoop << ELOOP << "/game/record.dat"
                                     << "シンボリックリンクが多すぎるか、循環しています。";
+    QTest::newRow("a file in a folder's place") << QByteArray("/game/") << WriteError::NotAFolder << ENOTDIR
+                                                << "/game/record.dat"
+                                                << "フォルダーを作る場所に同じ名前のファイルがあります。";
+    QTest::newRow("another user's link") << QByteArray("/game/") << WriteError::ForeignLink << 0 << "/game/record.dat"
+                                         << "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
+    QTest::newRow("read-only place") << QByteArray("/game/") << WriteError::ReadOnly << EROFS << "/game/record.dat"
+                                     << "読み取り専用の場所です。";
     QTest::newRow("an error without words of its own")
-        << QByteArray("/game/") << WriteError::WriteFailed << EIO << "/game/record.dat"
+        << QByteArray("/game/") << WriteError::SystemError << EIO << "/game/record.dat"
         << "システムエラーが起きました（エラー番号 5）。";
 }
 
@@ -351,7 +355,7 @@ void ClosingTest::theSavePromptHoldsTheMemoriseCountdown()
     constexpr int ticksBefore = 10;
     t.ticks(ticksBefore);
     if (failingYes) {
-        t.progress.failWith = WriteResult{WriteError::WriteFailed, ENOSPC};
+        t.progress.failWith = WriteResult{WriteError::NoSpace, ENOSPC};
         t.platform.saveAnswer = SaveAnswer::Yes;
     } else {
         t.platform.saveAnswer = SaveAnswer::Cancel;
@@ -429,36 +433,6 @@ void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
     QCOMPARE(t.platform.programEnds, 1);
     QCOMPARE(ints(t.progress.writes), writes);
     QVERIFY(t.platform.errors.empty());
-}
-
-void ClosingTest::displayTextKeepsUtf8AndEscapesInvalidBytes_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("empty") << QByteArray() << QByteArray();
-    QTest::newRow("ASCII path") << QByteArray("/game/record.dat") << QByteArray("/game/record.dat");
-    QTest::newRow("Japanese path") << QByteArray("/ゲーム/ルキモ/record.dat") << QByteArray("/ゲーム/ルキモ/record.dat");
-    QTest::newRow("four-byte character") << QByteArray("/\xF0\x9F\x90\xA7/") << QByteArray("/\xF0\x9F\x90\xA7/");
-    QTest::newRow("Latin-1 letter") << QByteArray("/g\xE9m/") << QByteArray("/g\\xE9m/");
-    QTest::newRow("byte FF") << QByteArray("\xFF") << QByteArray("\\xFF");
-    QTest::newRow("Shift_JIS ルキモ") << QByteArray("/\x83\x8B\x83\x4C\x83\x82/") << QByteArray("/\\x83\\x8B\\x83L\\x83\\x82/");
-    // EB A5 AD in the middle happens to be valid UTF-8 (U+B96D) and shows as such.
-    QTest::newRow("EUC-JP ルキモ") << QByteArray("/\xA5\xEB\xA5\xAD\xA5\xE2/")
-                                   << QByteArray("/\\xA5\xEB\xA5\xAD\\xA5\\xE2/");
-    QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << QByteArray("a\\x80z");
-    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << QByteArray("\\xC0\\xAF");
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QByteArray("\\xED\\xA0\\x80");
-    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QByteArray("\\xF4\\x90\\x80\\x80");
-    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << QByteArray("\\xF5\\x80\\x80\\x80");
-    QTest::newRow("lead byte at the end") << QByteArray("/\xE3") << QByteArray("/\\xE3");
-}
-
-void ClosingTest::displayTextKeepsUtf8AndEscapesInvalidBytes()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, shown);
-    const std::string out = displayText(input.toStdString());
-    QCOMPARE(QByteArray::fromStdString(out).toHex(' '), shown.toHex(' '));
 }
 
 QTEST_APPLESS_MAIN(ClosingTest)

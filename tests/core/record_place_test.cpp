@@ -4,11 +4,10 @@
 #include <QTest>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/handlers.h"
 #include "core/layout.h"
 #include "core/messages.h"
-#include "core/save_failure_text.h"
+#include "core/display_text.h"
 #include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/text.h"
@@ -58,6 +57,11 @@ void RecordPlaceTest::everySaveSaysWhyThereIsNoPlace_data()
         << "プログラムのフォルダーが分からないため、保存する場所がありません。";
     QTest::newRow("HOME unset") << PlaceProblem::NoHome << QByteArray("~/.local/share/rukimo/record.dat")
                                 << QByteArray() << "環境変数 HOME が設定されていないため、保存する場所がありません。";
+    QTest::newRow("HOME empty") << PlaceProblem::EmptyHome << QByteArray("~/.local/share/rukimo/record.dat")
+                                << QByteArray() << "環境変数 HOME が空のため、保存する場所がありません。";
+    QTest::newRow("HOME relative") << PlaceProblem::RelativeHome << QByteArray("~/.local/share/rukimo/record.dat")
+                                   << QByteArray("ゆき")
+                                   << "環境変数 HOME が絶対パスでないため、保存する場所がありません：ゆき";
     QTest::newRow("a file in the folder's place")
         << PlaceProblem::NotAFolder << QByteArray("/home/ゆき/.local/share/rukimo/record.dat")
         << QByteArray("/home/ゆき/.local/share/rukimo")

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/closing.h"
 #include "core/handlers.h"
 #include "core/messages.h"
 #include "core/title.h"

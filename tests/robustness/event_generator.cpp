@@ -1,7 +1,6 @@
 #include "robustness/event_generator.h"
 
 #include "core/layout.h"
-#include "core/stacking.h"
 #include "support/board_reading.h"
 
 namespace rukimo::robustness {

@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "core/challenge.h"
-#include "core/closing.h"
 #include "core/deal.h"
 #include "core/handlers.h"
 #include "core/hit_test.h"
@@ -262,7 +261,7 @@ void Session::close(const Event& event)
         endDragElsewhere();
     game_.platform.saveAnswer = event.answer;
     if (event.writeFails)
-        game_.progress.failWith = WriteResult{WriteError::WriteFailed, EIO};
+        game_.progress.failWith = WriteResult{WriteError::SystemError, EIO};
     boxTicks_ = event.ticksInBox;
     const Int16 level = expected_.level;
     const bool ended = form1Unload(game_.game);

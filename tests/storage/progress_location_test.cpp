@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <barrier>
+#include <climits>
 #include <chrono>
 #include <future>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -20,12 +23,21 @@
 
 #include "storage/progress_location.h"
 #include "storage/record_store.h"
+#include "support/deep_folder.h"
+#include "support/file_size_cap.h"
 
 using namespace rukimo;
+using rukimo::testing::FileSizeCap;
 
 Q_DECLARE_METATYPE(rukimo::PlaceProblem)
+Q_DECLARE_METATYPE(rukimo::WriteError)
 
 namespace rukimo {
+
+char* toString(WriteError error)
+{
+    return QTest::toString(static_cast<int>(error));
+}
 
 char* toString(PlaceProblem problem)
 {
@@ -33,6 +45,8 @@ char* toString(PlaceProblem problem)
     case PlaceProblem::None: return qstrdup("None");
     case PlaceProblem::UnknownProgramDir: return qstrdup("UnknownProgramDir");
     case PlaceProblem::NoHome: return qstrdup("NoHome");
+    case PlaceProblem::EmptyHome: return qstrdup("EmptyHome");
+    case PlaceProblem::RelativeHome: return qstrdup("RelativeHome");
     case PlaceProblem::NotAFolder: return qstrdup("NotAFolder");
     case PlaceProblem::DanglingLink: return qstrdup("DanglingLink");
     case PlaceProblem::NoPermission: return qstrdup("NoPermission");
@@ -115,6 +129,32 @@ std::optional<QScopeGuard<std::function<void()>>> readOnlyMount(const QString& f
     return qScopeGuard(std::move(unmount));
 }
 
+enum class Obstacle { FileInThePlace, DanglingLink, FileSizeCap, FullDisk };
+
+// A small file system mounted on folder and filled to the last byte, so
+// that the next file written there finds no room. Empty when this machine
+// does not allow mounting.
+std::optional<QScopeGuard<std::function<void()>>> fullFileSystem(const QString& folder)
+{
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k,mode=0755"), QStringLiteral("tmpfs"), folder}) != 0)
+        return std::nullopt;
+    auto unmount = qScopeGuard(std::function<void()>([folder] {
+        QProcess::execute(QStringLiteral("umount"), {folder});
+    }));
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    return unmount;
+}
+
+// The owner given to entries that stand for another user's.
+constexpr uid_t kAnotherUser = 65534;
+
 mode_t modeOf(const QString& path)
 {
     struct stat status {};
@@ -135,8 +175,11 @@ private slots:
     void theFirstSaveMakesTheMissingFoldersPrivate();
     void theRecordRulesHoldInThePerPlayerFolder_data();
     void theRecordRulesHoldInThePerPlayerFolder();
-    void aFolderThatCannotBeMadeFailsTheSaveAndMakesNothing_data();
-    void aFolderThatCannotBeMadeFailsTheSaveAndMakesNothing();
+    void aFailedFirstSaveLeavesNothingBehind_data();
+    void aFailedFirstSaveLeavesNothingBehind();
+    void aHomePastPathMaxIsJudgedAndSavedPieceByPiece();
+    void twoStoresSavingAtOnceBothSucceed_data();
+    void twoStoresSavingAtOnceBothSucceed();
 };
 
 void ProgressLocationTest::thePerPlayerPlaceFollowsTheEnvironment_data()
@@ -166,8 +209,14 @@ void ProgressLocationTest::thePerPlayerPlaceFollowsTheEnvironment_data()
                                     << QByteArray("~/.local/share/rukimo/record.dat") << PlaceProblem::NoHome
                                     << QByteArray();
     QTest::newRow("HOME empty") << QByteArray("-") << QByteArray("") << p(Prepare::Nothing)
-                                << QByteArray("~/.local/share/rukimo/record.dat") << PlaceProblem::NoHome
+                                << QByteArray("~/.local/share/rukimo/record.dat") << PlaceProblem::EmptyHome
                                 << QByteArray();
+    QTest::newRow("HOME relative") << QByteArray("-") << QByteArray("home") << p(Prepare::Nothing)
+                                   << QByteArray("~/.local/share/rukimo/record.dat") << PlaceProblem::RelativeHome
+                                   << QByteArray("home");
+    QTest::newRow("HOME relative, XDG_DATA_HOME too")
+        << QByteArray("./data") << QByteArray("./home") << p(Prepare::Nothing)
+        << QByteArray("~/.local/share/rukimo/record.dat") << PlaceProblem::RelativeHome << QByteArray("./home");
     QTest::newRow("a file named rukimo") << QByteArray("@/data") << QByteArray("@/home") << p(Prepare::FolderIsFile)
                                          << inData << PlaceProblem::NotAFolder << QByteArray("@/data/rukimo");
     QTest::newRow("XDG_DATA_HOME is a file") << QByteArray("@/data") << QByteArray("@/home")
@@ -211,23 +260,50 @@ void ProgressLocationTest::thePerPlayerPlaceFollowsTheEnvironment()
 void ProgressLocationTest::aWritableProgramFolderKeepsTheRecordBesideTheGame_data()
 {
     QTest::addColumn<QByteArray>("programDir");
+    QTest::addColumn<int>("mode");           // of the program folder
+    QTest::addColumn<bool>("anotherUsers");  // the program folder belongs to another user
+    QTest::addColumn<QByteArray>("record");  // what stands at record.dat there: "", "own" or "planted"
     QTest::addColumn<bool>("perPlayerOnly");
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<PlaceProblem>("problem");
 
     const QByteArray beside = "@/program/record.dat";
     const QByteArray inData = "@/data/rukimo/record.dat";
-    QTest::newRow("writable") << QByteArray("@/program/") << false << beside << PlaceProblem::None;
-    QTest::newRow("writable, no final slash") << QByteArray("@/program") << false << beside << PlaceProblem::None;
-    QTest::newRow("writable, built per player") << QByteArray("@/program/") << true << inData << PlaceProblem::None;
-    QTest::newRow("gone") << QByteArray("@/gone/") << false << inData << PlaceProblem::None;
-    QTest::newRow("unknown") << QByteArray() << false << QByteArray("record.dat") << PlaceProblem::UnknownProgramDir;
-    QTest::newRow("unknown, built per player") << QByteArray() << true << inData << PlaceProblem::None;
+    const QByteArray none;
+    const PlaceProblem fine = PlaceProblem::None;
+    QTest::newRow("writable") << QByteArray("@/program/") << 0755 << false << none << false << beside << fine;
+    QTest::newRow("writable, no final slash")
+        << QByteArray("@/program") << 0755 << false << none << false << beside << fine;
+    QTest::newRow("writable, built per player")
+        << QByteArray("@/program/") << 0755 << false << none << true << inData << fine;
+    QTest::newRow("gone") << QByteArray("@/gone/") << 0755 << false << none << false << inData << fine;
+    QTest::newRow("unknown") << QByteArray() << 0755 << false << none << false << QByteArray("record.dat")
+                             << PlaceProblem::UnknownProgramDir;
+    QTest::newRow("unknown, built per player") << QByteArray() << 0755 << false << none << true << inData << fine;
+    // A folder others may write could hold a record.dat of theirs: a link
+    // to one of the player's files, say.
+    QTest::newRow("writable by others") << QByteArray("@/program/") << 0777 << false << none << false << inData
+                                        << fine;
+    QTest::newRow("writable by others, a link planted there")
+        << QByteArray("@/program/") << 0777 << false << QByteArray("planted") << false << inData << fine;
+    QTest::newRow("writable by the group") << QByteArray("@/program/") << 0775 << false << none << false << inData
+                                           << fine;
+    QTest::newRow("sticky and shared, no record yet")
+        << QByteArray("@/program/") << 01777 << false << none << false << inData << fine;
+    QTest::newRow("sticky and shared, the player's own record")
+        << QByteArray("@/program/") << 01777 << false << QByteArray("own") << false << beside << fine;
+    QTest::newRow("sticky and shared, another user's record")
+        << QByteArray("@/program/") << 01777 << false << QByteArray("planted") << false << inData << fine;
+    QTest::newRow("another user's folder")
+        << QByteArray("@/program/") << 0755 << true << none << false << inData << fine;
 }
 
 void ProgressLocationTest::aWritableProgramFolderKeepsTheRecordBesideTheGame()
 {
     QFETCH(QByteArray, programDir);
+    QFETCH(int, mode);
+    QFETCH(bool, anotherUsers);
+    QFETCH(QByteArray, record);
     QFETCH(bool, perPlayerOnly);
     QFETCH(QByteArray, path);
     QFETCH(PlaceProblem, problem);
@@ -235,6 +311,16 @@ void ProgressLocationTest::aWritableProgramFolderKeepsTheRecordBesideTheGame()
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program")));
     const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray program = root + "/program";
+    const QByteArray recordFile = program + "/record.dat";
+    if (!record.isEmpty()) {
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/victim"), QFile::decodeName(recordFile)));
+        if (record == "planted" && ::lchown(recordFile.constData(), kAnotherUser, kAnotherUser) != 0)
+            QSKIP("only root can hand a link to another user");
+    }
+    if (anotherUsers && ::chown(program.constData(), kAnotherUser, kAnotherUser) != 0)
+        QSKIP("only root can hand a folder to another user");
+    QCOMPARE(::chmod(program.constData(), static_cast<mode_t>(mode)), 0);
 
     const DataHome dataHome{(root + "/data").toStdString(), (root + "/home").toStdString()};
     const RecordPlace place = chooseRecordPlace(expand(programDir, root).toStdString(), dataHome,
@@ -267,6 +353,8 @@ void ProgressLocationTest::aReadOnlyMountSendsTheRecordToThePlayerEvenForRoot()
     const RecordPlace place = chooseRecordPlace({}, dataHome, ProgressPolicy::PerPlayer);
     QCOMPARE(place.problem, PlaceProblem::ReadOnly);
     QCOMPARE(QByteArray::fromStdString(place.blocker), root + "/data");
+    // A save there all the same is refused for the same reason.
+    QCOMPARE(RecordStore().write(place.path, 2).error, WriteError::ReadOnly);
 }
 
 void ProgressLocationTest::theFirstSaveMakesTheMissingFoldersPrivate()
@@ -349,35 +437,127 @@ void ProgressLocationTest::theRecordRulesHoldInThePerPlayerFolder()
     }
 }
 
-void ProgressLocationTest::aFolderThatCannotBeMadeFailsTheSaveAndMakesNothing_data()
+void ProgressLocationTest::aFailedFirstSaveLeavesNothingBehind_data()
 {
-    QTest::addColumn<bool>("danglingLink");
-    QTest::addColumn<int>("error");
-    QTest::newRow("a file took the folder's place") << false << static_cast<int>(WriteError::OpenFailed);
-    QTest::newRow("a link to nothing took it") << true << static_cast<int>(WriteError::DanglingLink);
+    QTest::addColumn<int>("obstacle");
+    QTest::addColumn<WriteError>("error");
+    QTest::newRow("a file took the folder's place") << int(Obstacle::FileInThePlace) << WriteError::NotAFolder;
+    QTest::newRow("a link to nothing took it") << int(Obstacle::DanglingLink) << WriteError::DanglingLink;
+    QTest::newRow("files may not grow") << int(Obstacle::FileSizeCap) << WriteError::SystemError;
+    QTest::newRow("a full file system") << int(Obstacle::FullDisk) << WriteError::NoSpace;
 }
 
-void ProgressLocationTest::aFolderThatCannotBeMadeFailsTheSaveAndMakesNothing()
+// Between the start and the first save something stands in the way: the
+// save fails with its reason, and no folder or file of it is left.
+void ProgressLocationTest::aFailedFirstSaveLeavesNothingBehind()
 {
-    QFETCH(bool, danglingLink);
-    QFETCH(int, error);
+    QFETCH(int, obstacle);
+    QFETCH(WriteError, error);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
+    const QString data = dir.path() + QStringLiteral("/data");
     const RecordPlace place =
-        chooseRecordPlace({}, DataHome{(root + "/data").toStdString(), std::nullopt}, ProgressPolicy::PerPlayer);
+        chooseRecordPlace({}, DataHome{QFile::encodeName(data).toStdString(), std::nullopt}, ProgressPolicy::PerPlayer);
     QVERIFY(place.usable());
-    // Between the start and the first save, something else takes the name.
-    if (danglingLink)
-        QVERIFY(QFile::link(dir.path() + QStringLiteral("/gone"), dir.path() + QStringLiteral("/data")));
-    else
-        QVERIFY(QFile(dir.path() + QStringLiteral("/data")).open(QIODevice::WriteOnly));
+    const auto mounted = static_cast<Obstacle>(obstacle) == Obstacle::FullDisk ? fullFileSystem(dir.path())
+                                                                                : std::nullopt;
+    switch (static_cast<Obstacle>(obstacle)) {
+    case Obstacle::FileInThePlace: QVERIFY(QFile(data).open(QIODevice::WriteOnly)); break;
+    case Obstacle::DanglingLink: QVERIFY(QFile::link(dir.path() + QStringLiteral("/gone"), data)); break;
+    case Obstacle::FileSizeCap: break;
+    case Obstacle::FullDisk:
+        if (!mounted)
+            QSKIP("a small file system cannot be mounted here");
+        break;
+    }
     const QStringList before = tree(dir.path());
 
     RecordStore store;
-    const WriteResult written = store.write(place.path, 3);
-    QCOMPARE(static_cast<int>(written.error), error);
+    WriteResult written;
+    {
+        const FileSizeCap cap(static_cast<Obstacle>(obstacle) == Obstacle::FileSizeCap ? 0 : RLIM_INFINITY);
+        QVERIFY(cap.capped());
+        written = store.write(place.path, 3);
+    }
+    QCOMPARE(written.error, error);
     QCOMPARE(tree(dir.path()), before);
+}
+
+// A home past PATH_MAX is judged through its folders held open, as the
+// save reaches them, and saved to like any other.
+void ProgressLocationTest::aHomePastPathMaxIsJudgedAndSavedPieceByPiece()
+{
+    const testing::DeepFolder home;
+    QVERIFY(home.isValid());
+    QVERIFY(home.path().size() > PATH_MAX);
+    const RecordPlace place = chooseRecordPlace({}, DataHome{std::nullopt, home.path()}, ProgressPolicy::PerPlayer);
+    QCOMPARE(place.problem, PlaceProblem::None);
+    QCOMPARE(place.path, home.path() + ".local/share/rukimo/record.dat");
+
+    RecordStore store;
+    QVERIFY(store.write(place.path, 3).ok());
+    QCOMPARE(QByteArray::fromStdString(home.get(".local/share/rukimo/record.dat").value_or("")),
+             QByteArray::fromHex("0300"));
+    QCOMPARE(store.read(place.path).value, 3);
+}
+
+void ProgressLocationTest::twoStoresSavingAtOnceBothSucceed_data()
+{
+    QTest::addColumn<QString>("existing");  // what stands before the two saves, under the temporary root
+    QTest::newRow("a fresh per-player folder") << QString();
+    QTest::newRow("the data folder, no record yet") << QStringLiteral("data/rukimo");
+}
+
+// Two instances answering Yes at the same moment: neither may be told its
+// save failed, and the record holds one of the two values whole. The race
+// is narrow, so it is run many times over.
+void ProgressLocationTest::twoStoresSavingAtOnceBothSucceed()
+{
+    QFETCH(QString, existing);
+    constexpr int kRounds = 300;
+    int failedRounds = 0;
+    QStringList failures;
+    for (int round = 0; round < kRounds; ++round) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (!existing.isEmpty())
+            QVERIFY(QDir(dir.path()).mkpath(existing));
+        const QByteArray root = QFile::encodeName(dir.path());
+        const RecordPlace place =
+            chooseRecordPlace({}, DataHome{(root + "/data").toStdString(), std::nullopt}, ProgressPolicy::PerPlayer);
+        QVERIFY(place.usable());
+
+        std::barrier start(2);
+        WriteResult results[2];
+        const auto save = [&](int which) {
+            RecordStore store;
+            start.arrive_and_wait();
+            results[which] = store.write(place.path, static_cast<std::int16_t>(2 + which));
+        };
+        std::thread first(save, 0);
+        std::thread second(save, 1);
+        first.join();
+        second.join();
+
+        bool failed = false;
+        for (const WriteResult& result : results) {
+            if (!result.ok()) {
+                failed = true;
+                failures << QStringLiteral("round %1: error %2, errno %3")
+                                .arg(round)
+                                .arg(static_cast<int>(result.error))
+                                .arg(result.systemError);
+            }
+        }
+        failedRounds += failed ? 1 : 0;
+        QFile record(QFile::decodeName(QByteArray::fromStdString(place.path)));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray stored = record.readAll();
+        QVERIFY2(stored == QByteArray("\x02\x00", 2) || stored == QByteArray("\x03\x00", 2), stored.toHex().constData());
+    }
+    qInfo("%d of %d rounds had a failed save", failedRounds, kRounds);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 5).join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(ProgressLocationTest)

@@ -20,12 +20,15 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "storage/record_file.h"
 #include "support/deep_folder.h"
+#include "support/file_size_cap.h"
 
 using namespace rukimo;
+using rukimo::testing::FileSizeCap;
 
 namespace rukimo {
 
@@ -35,9 +38,16 @@ char* toString(WriteError error)
     switch (error) {
     case WriteError::None: return qstrdup("None");
     case WriteError::NotRegularFile: return qstrdup("NotRegularFile");
+    case WriteError::NotAFolder: return qstrdup("NotAFolder");
     case WriteError::DanglingLink: return qstrdup("DanglingLink");
-    case WriteError::OpenFailed: return qstrdup("OpenFailed");
-    case WriteError::WriteFailed: return qstrdup("WriteFailed");
+    case WriteError::ForeignLink: return qstrdup("ForeignLink");
+    case WriteError::NoPermission: return qstrdup("NoPermission");
+    case WriteError::ReadOnly: return qstrdup("ReadOnly");
+    case WriteError::NoSpace: return qstrdup("NoSpace");
+    case WriteError::FolderMissing: return qstrdup("FolderMissing");
+    case WriteError::NameTooLong: return qstrdup("NameTooLong");
+    case WriteError::LinkLoop: return qstrdup("LinkLoop");
+    case WriteError::SystemError: return qstrdup("SystemError");
     }
     return qstrdup("unknown WriteError");
 }
@@ -56,6 +66,9 @@ std::string recordPath(const std::string& folder)
 enum class Entry { Directory, Fifo, Socket, DanglingLink, LinkToDirectory, LinkToFifo, LinkToDevFull, LinkLoop };
 
 const char* const runningAsRoot = "running as root: permission bits do not stop access";
+
+// The owner given to entries that stand for another user's.
+constexpr uid_t kAnotherUser = 65534;
 
 // Native bytes of a temporary directory, ending in '/'.
 std::string directoryBytes(const QTemporaryDir& dir)
@@ -169,33 +182,6 @@ private:
     bool made_ = false;
 };
 
-// Caps the size any file of this process may grow to, so that writing past
-// the cap fails with EFBIG (for root too) instead of raising SIGXFSZ.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        capped_ = ::getrlimit(RLIMIT_FSIZE, &previous_) == 0;
-        rlimit cap = previous_;
-        cap.rlim_cur = bytes;
-        capped_ = capped_ && ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-    ~FileSizeCap()
-    {
-        if (capped_)
-            ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    bool capped() const { return capped_; }
-private:
-    rlimit previous_ {};
-    bool capped_ = false;
-    void (*previousSignal_)(int) = nullptr;
-};
-
 bool makeEntry(Entry entry, const std::string& dir, BoundSocket& socket)
 {
     const std::string path = recordPath(dir);
@@ -235,15 +221,18 @@ private slots:
     void overwritesOnlyTheFirstTwoBytesInPlace();
     void refusesWhatIsNotARegularFileWithoutBlocking_data();
     void refusesWhatIsNotARegularFileWithoutBlocking();
-    void followsSymlinkToRegularFile();
+    void followsOnlyThePlayersOwnLinkToARegularFile_data();
+    void followsOnlyThePlayersOwnLinkToARegularFile();
     void failedWriteIsNeverSuccess_data();
     void failedWriteIsNeverSuccess();
+    void aFirstSaveKilledBeforeItsWriteLeavesNoRecord();
     void permissionBitsDecideAccess_data();
     void permissionBitsDecideAccess();
     void creationFailureInReadOnlyDirectoryIsReported();
     void directoryNamesAreNativeBytes_data();
     void directoryNamesAreNativeBytes();
-    void pathWithNulByteIsRefused();
+    void aPathTheSystemRefusesIsNeverWritten_data();
+    void aPathTheSystemRefusesIsNeverWritten();
     void pathsPastPathMaxWork();
     void relativePathsAreNeverUsed();
 
@@ -394,7 +383,7 @@ void RecordFileTest::refusesWhatIsNotARegularFileWithoutBlocking_data()
     QTest::newRow("symlink to a directory") << Entry::LinkToDirectory << WriteError::NotRegularFile;
     QTest::newRow("symlink to a FIFO") << Entry::LinkToFifo << WriteError::NotRegularFile;
     QTest::newRow("symlink to /dev/full") << Entry::LinkToDevFull << WriteError::NotRegularFile;
-    QTest::newRow("symlink to itself") << Entry::LinkLoop << WriteError::OpenFailed;
+    QTest::newRow("symlink to itself") << Entry::LinkLoop << WriteError::LinkLoop;
 }
 
 void RecordFileTest::refusesWhatIsNotARegularFileWithoutBlocking()
@@ -433,21 +422,37 @@ void RecordFileTest::refusesWhatIsNotARegularFileWithoutBlocking()
         QVERIFY(QDir(dir.filePath(QStringLiteral("record.dat"))).isEmpty());
 }
 
-void RecordFileTest::followsSymlinkToRegularFile()
+void RecordFileTest::followsOnlyThePlayersOwnLinkToARegularFile_data()
 {
+    QTest::addColumn<bool>("anotherUsersLink");
+    QTest::addColumn<WriteError>("error");
+    QTest::addColumn<QByteArray>("after");  // the target's bytes after writing 7
+    QTest::newRow("the player's own link") << false << WriteError::None << QByteArray::fromHex("0700ee");
+    QTest::newRow("a link another user planted") << true << WriteError::ForeignLink << QByteArray::fromHex("0900ee");
+}
+
+// Another user's link could point at any file of the player's: it is never
+// written through, while the player's own is, as always.
+void RecordFileTest::followsOnlyThePlayersOwnLinkToARegularFile()
+{
+    QFETCH(bool, anotherUsersLink);
+    QFETCH(WriteError, error);
+    QFETCH(QByteArray, after);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::string folder = directoryBytes(dir);
     const std::string path = recordPath(folder);
     QVERIFY(putBytes(folder + "real.dat", QByteArray::fromHex("0900ee")));
     QCOMPARE(::symlink("real.dat", path.c_str()), 0);
+    if (anotherUsersLink && ::lchown(path.c_str(), kAnotherUser, kAnotherUser) != 0)
+        QSKIP("only root can hand a link to another user");
 
     const ReadResult result = record_.read(path);
     QVERIFY(result.exists);
     QCOMPARE(int(result.value), 9);
 
-    QCOMPARE(record_.write(path, 7).error, WriteError::None);
-    QCOMPARE(fileBytes(folder + "real.dat"), QByteArray::fromHex("0700ee"));
+    QCOMPARE(record_.write(path, 7).error, error);
+    QCOMPARE(fileBytes(folder + "real.dat"), after);
     struct stat link {};
     QCOMPARE(::lstat(path.c_str(), &link), 0);
     QVERIFY(S_ISLNK(link.st_mode));
@@ -480,11 +485,41 @@ void RecordFileTest::failedWriteIsNeverSuccess()
         written = record_.write(path, 0x0102);
     }
     QVERIFY(!written.ok());
-    QCOMPARE(written.error, WriteError::WriteFailed);
+    QCOMPARE(written.error, WriteError::SystemError);
     QCOMPARE(written.systemError, EFBIG);
     QVERIFY(!record_.read(path).exists);
-    struct stat left {};
-    QCOMPARE(::lstat(path.c_str(), &left) == 0, fileExists);
+    // Nothing is left of a new record, not even under another name.
+    QCOMPARE(namesIn(dir), fileExists ? QStringList{QStringLiteral("record.dat")} : QStringList());
+}
+
+// A player's program killed between creating the record and writing it:
+// SIGXFSZ, the default reaction to the file size cap, ends the child
+// process at its first write. A later start finds no record rather than an
+// empty one, and a later save makes it whole.
+void RecordFileTest::aFirstSaveKilledBeforeItsWriteLeavesNoRecord()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = recordPath(directoryBytes(dir));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit nothing{0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &nothing);
+        std::signal(SIGXFSZ, SIG_DFL);
+        RecordFile().write(path, 3);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the save was not killed at its write");
+
+    QVERIFY(!entryExists(path));
+    QVERIFY(!record_.read(path).exists);
+    QVERIFY(record_.write(path, 4).ok());
+    QCOMPARE(fileBytes(path), QByteArray::fromHex("0400"));
 }
 
 void RecordFileTest::permissionBitsDecideAccess_data()
@@ -495,8 +530,8 @@ void RecordFileTest::permissionBitsDecideAccess_data()
     QTest::addColumn<int>("systemError");
     QTest::addColumn<QByteArray>("after");
     const QByteArray stored = QByteArray::fromHex("0400aa");
-    QTest::newRow("no permission, 0000") << 0000 << false << WriteError::OpenFailed << EACCES << stored;
-    QTest::newRow("read-only, 0444") << 0444 << true << WriteError::OpenFailed << EACCES << stored;
+    QTest::newRow("no permission, 0000") << 0000 << false << WriteError::NoPermission << EACCES << stored;
+    QTest::newRow("read-only, 0444") << 0444 << true << WriteError::NoPermission << EACCES << stored;
     QTest::newRow("write-only, 0200") << 0200 << false << WriteError::None << 0 << QByteArray::fromHex("0200aa");
 }
 
@@ -538,9 +573,9 @@ void RecordFileTest::creationFailureInReadOnlyDirectoryIsReported()
     QCOMPARE(::chmod(folder.c_str(), 0555), 0);
     const WriteResult written = record_.write(recordPath(folder), 3);
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
-    QCOMPARE(written.error, WriteError::OpenFailed);
+    QCOMPARE(written.error, WriteError::NoPermission);
     QCOMPARE(written.systemError, EACCES);
-    QVERIFY(!entryExists(recordPath(folder)));
+    QVERIFY(namesIn(dir).isEmpty());
 }
 
 void RecordFileTest::directoryNamesAreNativeBytes_data()
@@ -567,21 +602,36 @@ void RecordFileTest::directoryNamesAreNativeBytes()
     QCOMPARE(int(result.value), 5);
 }
 
-// The bytes after a NUL would be cut off by the system, which would then see
-// another name; such a path names no file of ours.
-void RecordFileTest::pathWithNulByteIsRefused()
+void RecordFileTest::aPathTheSystemRefusesIsNeverWritten_data()
 {
+    QTest::addColumn<QByteArray>("suffix");  // what follows the folder that holds a 04 00 record
+    QTest::addColumn<WriteError>("error");
+    QTest::addColumn<int>("systemError");
+    // The bytes after a NUL would be cut off by the system, which would
+    // then see another name; such a path names no file of ours.
+    QTest::newRow("a NUL byte") << QByteArray("record.dat\0.old", 15) << WriteError::SystemError << EINVAL;
+    QTest::newRow("a name past NAME_MAX") << QByteArray(NAME_MAX + 1, 'n') << WriteError::NameTooLong << ENAMETOOLONG;
+    QTest::newRow("the record taken for a folder") << QByteArray("record.dat/record.dat") << WriteError::NotAFolder
+                                                   << ENOTDIR;
+}
+
+void RecordFileTest::aPathTheSystemRefusesIsNeverWritten()
+{
+    QFETCH(QByteArray, suffix);
+    QFETCH(WriteError, error);
+    QFETCH(int, systemError);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::string folder = directoryBytes(dir);
     QVERIFY(putBytes(recordPath(folder), QByteArray::fromHex("0400")));
-    const std::string path = recordPath(folder) + std::string(1, '\0') + ".old";
+    const std::string path = folder + suffix.toStdString();
 
     QVERIFY(!record_.read(path).exists);
     const WriteResult written = record_.write(path, 2);
-    QCOMPARE(written.error, WriteError::OpenFailed);
-    QCOMPARE(written.systemError, EINVAL);
+    QCOMPARE(written.error, error);
+    QCOMPARE(written.systemError, systemError);
     QCOMPARE(fileBytes(recordPath(folder)), QByteArray::fromHex("0400"));
+    QCOMPARE(namesIn(dir), QStringList{QStringLiteral("record.dat")});
 }
 
 // The system takes no path longer than PATH_MAX whole; the record file
@@ -623,9 +673,9 @@ void RecordFileTest::relativePathsAreNeverUsed()
     QVERIFY(QDir::setCurrent(before));
 
     QVERIFY(readNothing);
-    QCOMPARE(created.error, WriteError::OpenFailed);
+    QCOMPARE(created.error, WriteError::FolderMissing);
     QCOMPARE(created.systemError, ENOENT);
-    QCOMPARE(overwritten.error, WriteError::OpenFailed);
+    QCOMPARE(overwritten.error, WriteError::FolderMissing);
     QCOMPARE(entries, QStringList{QStringLiteral("stored.dat")});
     QCOMPARE(stored, QByteArray::fromHex("0400"));
 }

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "storage/progress_location.h"
 #include "window/board_view.h"
 
 namespace rukimo::testing {
@@ -17,7 +18,12 @@ bool WindowFixture::open()
         qWarning("the temporary program directory could not be made");
         return false;
     }
-    window_ = std::make_unique<GameWindow>(dir_.bytes(), random_);
+    return open(dir_.bytes(), besideProgram(dir_.bytes()));
+}
+
+bool WindowFixture::open(const std::string& programDir, const RecordPlace& record)
+{
+    window_ = std::make_unique<GameWindow>(programDir, record, progress_, random_);
     player_ = std::make_unique<Player>(*window_);
     window_->show();
     return QTest::qWaitForWindowExposed(window_.get());

@@ -8,8 +8,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/title.h"
+#include "storage/record_store.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
@@ -24,8 +26,12 @@ public:
     WindowFixture& operator=(const WindowFixture&) = delete;
 
     // Makes the window over the program directory, as it is on disk now,
-    // and shows it. False when either could not be made ready.
+    // with record.dat beside it, and shows it. False when either could not
+    // be made ready.
     [[nodiscard]] bool open();
+    // The same over another program directory (empty: one that could not
+    // be found) and another place of record.dat.
+    [[nodiscard]] bool open(const std::string& programDir, const RecordPlace& record);
     // open(), then the title played to its end.
     [[nodiscard]] bool openPastTitle();
 
@@ -42,6 +48,7 @@ public:
 private:
     TempProgramDir dir_;
     SeededRandom random_;
+    RecordStore progress_;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<Player> player_;
 };

@@ -11,6 +11,7 @@
 #include "support/box_answerer.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 
@@ -90,15 +91,14 @@ void BadRecordWindowTest::oddRecordFilesEndClearly()
     QFETCH(bool, offered);
     QFETCH(int, level);
     QFETCH(bool, saves);
-    TempProgramDir dir;
+    WindowFixture f(8);
+    const TempProgramDir& dir = f.dir();
     const Setup setup{static_cast<Entry>(entry), bytes};
     place(dir, setup);
     const QString record = dir.file(QStringLiteral("record.dat"));
 
-    SeededRandom random(8);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
     {
         BoxAnswerer answerer({QMessageBox::Yes});
         for (int i = 0; i < 7; ++i)
@@ -131,7 +131,8 @@ void BadRecordWindowTest::oddRecordFilesEndClearly()
 
 void BadRecordWindowTest::aReadOnlyProgramDirectoryRefusesTheSaveWithAMessage()
 {
-    TempProgramDir dir(QStringLiteral("ゲーム"));
+    WindowFixture f(8, QStringLiteral("ゲーム"));
+    const TempProgramDir& dir = f.dir();
     QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x02\x00", 2)));
     const QString native = dir.path();
     // A read-only bind mount refuses writes even to root; it needs the right to mount.
@@ -143,10 +144,8 @@ void BadRecordWindowTest::aReadOnlyProgramDirectoryRefusesTheSaveWithAMessage()
                                                     native}) != 0)
         QSKIP("the bind mount could not be made read-only");
 
-    SeededRandom random(8);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
     {
         BoxAnswerer resume({QMessageBox::Yes});
         for (int i = 0; i < 7; ++i)

@@ -143,12 +143,10 @@ void ClosingWindowTest::theCountdownWaitsWhileTheSavePromptIsOpen()
 
 void ClosingWindowTest::helpOpensAtItsTopicAndTheGameGoesOn()
 {
-    TempProgramDir dir;
-    QVERIFY(QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), dir.file(QStringLiteral("Rukimo.html"))));
-    SeededRandom random(1);
-    GameWindow window(dir.bytes(), random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture f(1);
+    QVERIFY(QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), f.dir().file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
     window.deliverTick();
     window.menuBar()->actions().front()->trigger();
     HelpWindow* help = window.helpWindow();

@@ -1,5 +1,6 @@
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "core/layout.h"
 #include "core/messages.h"
@@ -69,6 +70,8 @@ private slots:
     void anyMouseButtonCarriesAPanelOntoAnEmptySlot();
     void aDropAnywhereElseSendsThePanelHome_data();
     void aDropAnywhereElseSendsThePanelHome();
+    void aPressOrADropCountsTheVeryPixelUnderThePointer_data();
+    void aPressOrADropCountsTheVeryPixelUnderThePointer();
     void anOutlineFollowsThePointerWhileThePanelStays();
     void aDoubleClickPressStartsADragToo();
     void answerPressedByTheKeyboardMidDragKeepsTheVerdict();
@@ -130,6 +133,56 @@ void DragWindowTest::aDropAnywhereElseSendsThePanelHome()
     QCOMPARE(f.state().placedCount, 1);
     QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));
     QVERIFY(!f.window().board()->dragging());
+}
+
+void DragWindowTest::aPressOrADropCountsTheVeryPixelUnderThePointer_data()
+{
+    // drop: false for a press on a panel, true for a drop on an empty slot.
+    // The point is a corner of that frame, then a step from it.
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<bool>("bottomRight");
+    QTest::addColumn<QPoint>("step");
+    QTest::addColumn<bool>("counts");
+    for (const bool drop : {false, true}) {
+        const char* what = drop ? "drop" : "press";
+        QTest::addRow("%s on the top-left pixel", what) << drop << false << QPoint(0, 0) << true;
+        QTest::addRow("%s on the bottom-right pixel", what) << drop << true << QPoint(0, 0) << true;
+        QTest::addRow("%s a pixel above", what) << drop << false << QPoint(0, -1) << false;
+        QTest::addRow("%s a pixel left", what) << drop << false << QPoint(-1, 0) << false;
+        QTest::addRow("%s a pixel below", what) << drop << true << QPoint(0, 1) << false;
+        QTest::addRow("%s a pixel right", what) << drop << true << QPoint(1, 0) << false;
+    }
+}
+
+void DragWindowTest::aPressOrADropCountsTheVeryPixelUnderThePointer()
+{
+    QFETCH(bool, drop);
+    QFETCH(bool, bottomRight);
+    QFETCH(QPoint, step);
+    QFETCH(bool, counts);
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    const int panel = f.panels.front();
+    const QRect frame = rectOf(drop ? f.slot(panel) : f.panel(panel));
+    BoardView* board = f.window().board();
+    // Sent to the window, as the platform sends them, so that the board
+    // must find its own point under the menu bar.
+    QWindow* window = f.window().windowHandle();
+    const auto inWindow = [&](QPoint p) { return board->mapTo(&f.window(), p); };
+    const QPoint at = inWindow((bottomRight ? frame.bottomRight() : frame.topLeft()) + step);
+    if (drop) {
+        const QPoint from = inWindow(f.player().centreOfPanel(panel));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, at);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QCOMPARE(f.onSlot(panel, panel), counts);
+    } else {
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QCOMPARE(board->dragging(), counts);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    }
+    QVERIFY(!board->dragging());
+    QCOMPARE(f.atHome(panel), !counts || !drop);
 }
 
 void DragWindowTest::anOutlineFollowsThePointerWhileThePanelStays()

@@ -5,10 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "core/level_table.h"
 #include "core/messages.h"
@@ -42,6 +45,28 @@ QAction* helpAction(GameWindow& window)
     return nullptr;
 }
 
+// A key held down, as the keyboard sends it: one press, then presses marked
+// as auto-repeated, each going where the focus is at that moment.
+void sendKey(QEvent::Type type, Qt::Key key, bool repeated, QWidget* target = QApplication::focusWidget())
+{
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent event(type, key, modifiers, text, repeated);
+    QApplication::sendEvent(target, &event);
+}
+
+void sendRepeatsAndRelease(Qt::Key key)
+{
+    // About 1.5 s of a held key at the usual rate.
+    for (int i = 0; i < 40; ++i)
+        sendKey(QEvent::KeyPress, key, true);
+    sendKey(QEvent::KeyRelease, key, false);
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -54,6 +79,8 @@ private slots:
     void tabKeepsToTheOneButtonThatCanBePressed_data();
     void tabKeepsToTheOneButtonThatCanBePressed();
     void aBoardResumedAtStartUpGivesChallengeTheFocus();
+    void aHeldKeyPressesOnce_data();
+    void aHeldKeyPressesOnce();
     void f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt_data();
     void f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt();
     void theHelpMenuNamesItsKey();
@@ -200,6 +227,60 @@ void KeyboardTest::aBoardResumedAtStartUpGivesChallengeTheFocus()
     QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
     f.player().key(Qt::Key_Return);
     QCOMPARE(text(f.controls().lblMsg.caption), text(MsgPlacePanels));
+}
+
+void KeyboardTest::aHeldKeyPressesOnce_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("resumePrompt");  // held on the resume prompt instead of the beginner board
+    QTest::newRow("Return at the beginner board") << Qt::Key_Return << false;
+    QTest::newRow("Enter on the keypad at the beginner board") << Qt::Key_Enter << false;
+    QTest::newRow("Space at the beginner board") << Qt::Key_Space << false;
+    QTest::newRow("Return on the resume prompt") << Qt::Key_Return << true;
+}
+
+// The first press deals (or answers Yes and deals), or for Space its
+// release; the repeats press nothing, so the board stays to be memorised.
+void KeyboardTest::aHeldKeyPressesOnce()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, resumePrompt);
+    WindowFixture f(19);
+    if (resumePrompt) {
+        QVERIFY(writeBytes(f.dir().file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
+        QVERIFY(f.open());
+        // The press goes to the box; should it stay open, it is shut, and
+        // the test fails below instead of waiting for ever.
+        bool pressed = false;
+        QTimer press;
+        press.setInterval(5);
+        connect(&press, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (pressed) {
+                box->reject();
+                return;
+            }
+            pressed = true;
+            sendKey(QEvent::KeyPress, key, false, box->focusWidget() ? box->focusWidget() : box);
+        });
+        press.start();
+        f.player().tick(kTitleEndTick);
+        QVERIFY(pressed);
+        QCOMPARE(f.state().level, Int16{3});
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    } else {
+        QVERIFY(openActive(f));
+        sendKey(QEvent::KeyPress, key, false);
+    }
+    sendRepeatsAndRelease(key);
+
+    QCOMPARE(text(f.controls().lblMsg.caption), text(MsgMemorize));
+    QVERIFY(!f.state().dragEnabled);
+    QVERIFY(f.window().button(Role::CmndCharenge)->isEnabled());
+    QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
 }
 
 void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt_data()

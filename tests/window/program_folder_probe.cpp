@@ -11,6 +11,7 @@
 
 #include "storage/program_dir.h"
 #include "storage/progress_location.h"
+#include "storage/record_store.h"
 #include "support/box_answerer.h"
 #include "support/fake_platform.h"
 #include "window/application_setup.h"
@@ -30,7 +31,9 @@ int main(int argc, char* argv[])
     SeededRandom random(4);
     // The place is chosen as the game chooses it, but with no per-player
     // folder to fall back on: a save anywhere but beside the probe fails.
-    GameWindow window(folder, chooseRecordPlace(folder, DataHome{}, ProgressPolicy::BesideProgramWhenWritable), random);
+    RecordStore progress;
+    GameWindow window(folder, chooseRecordPlace(folder, DataHome{}, ProgressPolicy::BesideProgramWhenWritable), progress,
+                      random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;

@@ -29,10 +29,12 @@
 #include <memory>
 #include <optional>
 
+#include "storage/progress_location.h"
 #include "support/box_answerer.h"
 #include "support/deep_folder.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 #include "window/help_window.h"
@@ -269,10 +271,9 @@ void ProgramFolderWindowTest::anUnknownProgramFolderWritesNothingAnywhere()
     QVERIFY(QDir::setCurrent(work.path()));
     const std::optional<QByteArray> rootRecordBefore = rootRecord();
     {
-        SeededRandom random(6);
-        GameWindow window(std::string{}, random);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WindowFixture f(6);
+        QVERIFY(f.open(std::string{}, besideProgram(std::string{})));
+        GameWindow& window = f.window();
         for (int i = 0; i < 7; ++i)
             window.deliverTick();
         QCOMPARE(window.game().form.state.level, 1);

@@ -14,6 +14,7 @@
 #include "support/box_answerer.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/window_fixture.h"
 #include "window/application_setup.h"
 #include "window/game_window.h"
 
@@ -72,7 +73,8 @@ void ProgressPlaceWindowTest::theSaveGoesToThePlaceChosenAtTheStart()
     QFETCH(QString, reason);
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    TempProgramDir program;
+    WindowFixture f(5);
+    const TempProgramDir& program = f.dir();
     QVERIFY(program.isValid());
     const QString base = root.path();
     QVERIFY(QDir(base).mkpath(QStringLiteral("home")));
@@ -96,10 +98,8 @@ void ProgressPlaceWindowTest::theSaveGoesToThePlaceChosenAtTheStart()
 
     // A writable program folder, passed over by a build that keeps progress per player.
     const RecordPlace place = chooseRecordPlace(program.bytes(), dataHome, ProgressPolicy::PerPlayer);
-    SeededRandom random(5);
-    GameWindow window(program.bytes(), place, random);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(f.open(program.bytes(), place));
+    GameWindow& window = f.window();
     {
         BoxAnswerer none({});
         for (int i = 0; i < 7; ++i)

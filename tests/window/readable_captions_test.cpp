@@ -19,7 +19,6 @@
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"
-#include "core/stacking.h"
 #include "support/box_answerer.h"
 #include "support/text.h"
 #include "support/window_fixture.h"

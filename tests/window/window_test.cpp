@@ -208,11 +208,10 @@ void WindowTest::resizingMovesNothing()
 
 void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
 {
-    TempProgramDir dir;
-    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
-    SeededRandom random(3);
-    GameWindow window(dir.bytes(), random);
-    window.show();
+    WindowFixture f(3);
+    QVERIFY(writeBytes(f.dir().file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
     BoxAnswerer answerer({QMessageBox::Yes});
     for (int i = 0; i < 7; ++i)
         window.deliverTick();
@@ -243,11 +242,10 @@ void WindowTest::theResumeOfferTakesYesOrElseNo()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(int, level);
-    TempProgramDir dir;
-    QVERIFY(writeBytes(dir.file(QStringLiteral("record.dat")), QByteArray("\x04\x00", 2)));
-    SeededRandom random(3);
-    GameWindow window(dir.bytes(), random);
-    window.show();
+    WindowFixture f(3);
+    QVERIFY(writeBytes(f.dir().file(QStringLiteral("record.dat")), QByteArray("\x04\x00", 2)));
+    QVERIFY(f.open());
+    GameWindow& window = f.window();
     BoxAnswerer answerer({answer});
     for (int i = 0; i < 7; ++i)
         window.deliverTick();
