@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev libbenchmark-dev
   appstream desktop-file-utils man-db libxml2-utils valgrind
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libasound2
   debhelper dpkg-dev fakeroot lintian openbox
   autopkgtest piuparts mmdebstrap
 )

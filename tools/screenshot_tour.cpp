@@ -1,6 +1,9 @@
 // Plays the real game window through its phases and saves a screenshot of
-// each, for the README and for looking at the game as a player does.
-// Usage: rukimo_screenshot_tour OUTPUT_DIR
+// each, for the README and for looking at the game as a player does; then
+// plays a board with the keys for the focus frame on each kind of place.
+// Usage: rukimo_screenshot_tour OUTPUT_DIR [--focus-frames]
+// With --focus-frames only the focus frame's pictures are made, named with
+// "@2x" where the screen has twice the pixels (QT_SCALE_FACTOR=2).
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/board_relations.h"
 #include "storage/progress_location.h"
 #include "storage/record_store.h"
+#include "support/arrow_keys.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "window/application_setup.h"
@@ -62,6 +67,39 @@ void saveNextBox(const QString& name, QMessageBox::StandardButton answer)
     });
 }
 
+// A level-2 board played from the keyboard: the focus frame on a picture,
+// on a slot a picture was laid on, and on an empty slot beside it.
+int focusFrameTour(const std::string& programDir)
+{
+    rukimo::testing::SeededRandom random(20261219);
+    RecordStore progress;
+    GameWindow window(programDir, besideProgram(programDir), progress, random);
+    window.show();
+    // Without a window manager nothing activates the window but itself;
+    // the focus frame shows only in the active window.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return 1;
+    const QString suffix = window.devicePixelRatioF() > 1.0 ? QStringLiteral("@2x") : QString();
+    Player player(window);
+    player.tick(7);
+    window.game().form.state.level = 2;
+    player.key(Qt::Key_Space);
+    player.key(Qt::Key_Space);
+    save(&window, QStringLiteral("focus-picture") + suffix);
+
+    // The first picture onto the slot at the top left of the answer grid.
+    const Game& game = window.game();
+    const ControlId firstSlot = rukimo::boardPlaces(game.form)[3];
+    player.key(Qt::Key_Space);
+    rukimo::testing::arrowTo(player, game, firstSlot);
+    player.key(Qt::Key_Space);
+    save(&window, QStringLiteral("focus-filled-slot") + suffix);
+    player.key(Qt::Key_Right);
+    save(&window, QStringLiteral("focus-empty-slot") + suffix);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -79,6 +117,8 @@ int main(int argc, char* argv[])
     // Draws of its own, fixed, so that the same build makes the same pictures.
     rukimo::testing::SeededRandom random(20261218);
     const std::string programBytes = QFile::encodeName(programDir.path()).toStdString();
+    if (argc > 2 && QByteArray(argv[2]) == "--focus-frames")
+        return focusFrameTour(programBytes);
     RecordStore progress;
     GameWindow window(programBytes, besideProgram(programBytes), progress, random);
     window.show();
@@ -137,5 +177,5 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     if (window.helpWindow())
         save(window.helpWindow(), QStringLiteral("help-window"));
-    return 0;
+    return focusFrameTour(programBytes);
 }

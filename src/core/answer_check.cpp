@@ -1,6 +1,8 @@
 #include "core/handlers.h"
 
+#include "core/board_relations.h"
 #include "core/challenge.h"
+#include "core/drag_drop.h"
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/messages.h"
@@ -10,11 +12,6 @@
 namespace rukimo {
 
 namespace {
-
-bool correct(const Controls& c, std::size_t i)
-{
-    return c.lbl2[i].left == c.img1[i].left && c.lbl2[i].top == c.img1[i].top + kLabelDrop;
-}
 
 // Returns why the cleared game could not be stored, or nothing.
 std::string gameClear(Game& game)
@@ -43,12 +40,16 @@ void cmndKaitoClick(Game& game)
     Controls& c = game.form.controls;
 
     s.dragEnabled = false;
+    // A panel the keys still hold is let go where it lies, as a mouse
+    // release after the check would: the verdict counts it where it lies.
+    if (game.pickUp && game.pickUp->byKey)
+        form1DragDrop(game, game.pickUp->panel);
     for (std::size_t i = 0; i < kPictures; ++i) {
         if (!inPlay(s, static_cast<int>(i)))
             continue;
         c.lbl1[i].shown = true;
         c.img1[i + kPictures].shown = true;
-        if (correct(c, i)) {
+        if (liesAboveOwnName(game.form, static_cast<int>(i))) {
             c.lbl2[i].background = kCorrectYellow;
             ++s.score;
         }

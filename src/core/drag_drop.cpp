@@ -1,5 +1,6 @@
 #include "core/drag_drop.h"
 
+#include "core/board_relations.h"
 #include "core/handlers.h"
 #include "core/hit_test.h"
 #include "core/layout.h"
@@ -12,11 +13,6 @@ namespace {
 bool isPanel(int index)
 {
     return index >= 0 && index < kPictures;
-}
-
-bool onAnswerGrid(const Control& panel)
-{
-    return panel.left > kAnswerGridLeft;
 }
 
 // Whether a drop may move the panel; every drop ends its pick-up.
@@ -82,9 +78,6 @@ void form1DragDrop(Game& game, int panel)
     c.cmndKaito.enabled = false;
 }
 
-namespace {
-
-// Delivers a drop to the control the hit test found under the pointer.
 void dropOn(Game& game, ControlId target, int panel)
 {
     if (target.role == Role::Img2)
@@ -92,8 +85,6 @@ void dropOn(Game& game, ControlId target, int panel)
     else
         form1DragDrop(game, panel);
 }
-
-}  // namespace
 
 std::optional<int> pressAt(Game& game, float x, float y)
 {
@@ -107,7 +98,7 @@ std::optional<int> pressAt(Game& game, float x, float y)
 
 void releaseAt(Game& game, float x, float y)
 {
-    if (!game.pickUp)
+    if (!game.pickUp || game.pickUp->byKey)
         return;
     const int panel = game.pickUp->panel;
     const bool inside = x >= 0 && y >= 0 && x < static_cast<float>(kClientWidth) && y < static_cast<float>(kClientHeight);
@@ -119,7 +110,7 @@ void releaseAt(Game& game, float x, float y)
 
 void cancelDrag(Game& game)
 {
-    if (game.pickUp)
+    if (game.pickUp && !game.pickUp->byKey)
         form1DragDrop(game, game.pickUp->panel);
 }
 

@@ -11,9 +11,18 @@
 
 namespace rukimo {
 
-// A panel held by the pointer, and the board its drag began on.
+// A held panel, and the board its pick-up began on. One panel at most is
+// held, by the mouse's drag or by the keys.
 struct PickUp {
     int panel = 0;
+    int board = 0;
+    bool byKey = false;  // picked up with Space or Return, not by a mouse press
+};
+
+// The place the keyboard's focus stands on (a panel at home, Img1, or an
+// answer slot, Img2), and the board it was set on.
+struct BoardFocus {
+    ControlId place{};
     int board = 0;
 };
 
@@ -23,7 +32,8 @@ struct Game {
     bool ended = false;     // the program has been ended: no handler runs any more
     int countdownHolds = 0; // modal boxes open; ticks are held while above 0
     int boardNumber = 0;    // counts the deals, so a drop can tell which board its drag began on
-    std::optional<PickUp> pickUp{};  // the drag in progress, if any
+    std::optional<PickUp> pickUp{};  // the panel held, if any
+    std::optional<BoardFocus> boardFocus{};  // where the keys last left the focus
 };
 
 Game makeGame(Ports ports);

@@ -37,16 +37,39 @@ void mnuHelpClick(Game& game);
 bool form1Unload(Game& game);
 
 // A press of any mouse button at a point of the client area: the panel
-// whose drag begins there, if any. A press while a drag is held does nothing.
+// whose drag begins there, if any. A press while a panel is held, by the
+// mouse or by the keys, does nothing.
 std::optional<int> pressAt(Game& game, float x, float y);
 
 // The release of the held drag at a point relative to the client area:
 // inside it, the topmost shown control there takes the drop; outside it,
-// the panel goes back home. Does nothing when no drag is held.
+// the panel goes back home. Does nothing when the mouse holds no panel.
 void releaseAt(Game& game, float x, float y);
 
 // A held drag that lost the mouse (the window deactivated or closing) ends
-// like a drop elsewhere: the panel goes back home.
+// like a drop elsewhere: the panel goes back home. A panel the keys hold
+// stays held.
 void cancelDrag(Game& game);
+
+// The keyboard on the board. The places it reaches are the panels at home
+// and the answer slots, as they stand on screen (a panel lying on a slot is
+// reached through its slot). These work in the drag phase only; outside it,
+// and once the program has ended, they change nothing.
+enum class Direction { Left, Right, Up, Down };
+
+// An arrow key: the focus moves to the nearest place the arrow points to,
+// along the focused place's row (Left, Right: across both grids) or its
+// column (Up, Down). At the end of a row or column it stays.
+void moveBoardFocus(Game& game, Direction direction);
+
+// Space or Return. With nothing held, picks up the panel at the focused
+// place: the panel at home, or the one lying on the focused slot; an empty
+// slot gives nothing. With a panel held by the keys, releases it on the
+// focused place by the rules of a mouse release there: an empty slot takes
+// it, anywhere else it goes home. While the mouse holds a panel, nothing.
+void takeOrDropAtFocus(Game& game);
+
+// Escape: a panel held by the keys goes back home.
+void sendHeldHome(Game& game);
 
 }  // namespace rukimo

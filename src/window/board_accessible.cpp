@@ -4,12 +4,12 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
-#include <algorithm>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
+#include "core/board_relations.h"
 #include "core/form.h"
+#include "core/keyboard_placement.h"
 #include "window/board_view.h"
 
 namespace rukimo {
@@ -20,34 +20,13 @@ constexpr std::string_view kPictureOf = "の絵";   // 「ライオンの絵」:
 constexpr std::string_view kSlotOf = "の解答欄";  // 「ライオンの解答欄」: the slot named ライオン
 constexpr std::string_view kSlot = "解答欄";
 constexpr std::string_view kEmptySlot = "空き";
+constexpr std::string_view kRight = "正解";
+constexpr std::string_view kWrong = "不正解";
+constexpr std::string_view kThen = "、";  // between the parts of one item's name
 
 QString qt(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The shown name label standing under a frame, if any.
-const Control* nameUnder(const Controls& c, const Control& frame)
-{
-    for (const auto* labels : {&c.lbl1, &c.lbl2}) {
-        for (const Control& label : *labels) {
-            if (label.shown && !label.caption.empty() && label.left == frame.left &&
-                label.top == frame.top + kLabelDrop)
-                return &label;
-        }
-    }
-    return nullptr;
-}
-
-// The panel lying on an answer slot, if any.
-const Control* panelOn(const Controls& c, const Control& slot)
-{
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        const Control& panel = c.img1[i];
-        if (panel.shown && panel.left == slot.left && panel.top == slot.top)
-            return &panel;
-    }
-    return nullptr;
 }
 
 // Picture i shows the subject of name i, whatever name the deal gave it.
@@ -79,6 +58,14 @@ public:
 
     ControlId id() const { return id_; }
     bool shown() const { return isValid() && model().shown; }
+    // The keyboard's focus stands on this place of the board.
+    bool focused() const
+    {
+        if (!isValid() || !board_->hasFocus())
+            return false;
+        const std::optional<ControlId> place = focusedPlace(board_->game());
+        return place && *place == id_;
+    }
 
     bool isValid() const override { return !board_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -97,11 +84,7 @@ public:
     {
         if (!isValid())
             return {};
-        if (t == QAccessible::Name)
-            return name();
-        if (t == QAccessible::Description)
-            return description();
-        return {};
+        return t == QAccessible::Name ? name() : QString();
     }
 
     QRect rect() const override
@@ -125,6 +108,10 @@ public:
         QAccessible::State s;
         s.invisible = !shown();
         s.readOnly = true;
+        // The keys reach the panels at home and the slots in the drag phase.
+        s.focusable = isValid() && board_->focusPolicy() != Qt::NoFocus &&
+                      (id_.role == Role::Img2 || (id_.role == Role::Img1 && id_.index < kPictures));
+        s.focused = focused();
         return s;
     }
 
@@ -141,7 +128,8 @@ public:
     {
         if (!isValid())
             return {};
-        return qt(model().caption).section(QLatin1Char('/'), 0, 0).trimmed().toInt();
+        const std::optional<BoardResult> result = lastResult(form());
+        return result ? result->right : 0;
     }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override
@@ -152,9 +140,8 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    const Controls& controls() const { return board_->game().form.controls; }
-    const Form1State& gameState() const { return board_->game().form.state; }
-    const Control& model() const { return control(board_->game().form, id_); }
+    const Form& form() const { return board_->game().form; }
+    const Control& model() const { return control(form(), id_); }
 
     QString name() const
     {
@@ -162,27 +149,22 @@ private:
         switch (id_.role) {
         case Role::LblMsg: return qt(c.caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         case Role::LblScore: return qt(c.caption).trimmed();
-        case Role::Img1: return pictureName(gameState(), c);
+        case Role::Img1: {
+            const std::string_view label = nameUnder(form(), id_);
+            const QString picture = pictureName(form().state, c);
+            return label.empty() ? picture : picture + qt(kThen) + qt(label);
+        }
         case Role::Img2: {
-            const Control* label = nameUnder(controls(), c);
-            return label ? qt(label->caption) + qt(kSlotOf) : qt(kSlot);
+            const std::string_view label = nameUnder(form(), id_);
+            QString name = label.empty() ? qt(kSlot) : qt(label) + qt(kSlotOf);
+            const std::optional<int> panel = panelOnSlot(form(), id_.index);
+            name += qt(kThen) + (panel ? pictureName(form().state, form().controls.img1[static_cast<std::size_t>(*panel)]) : qt(kEmptySlot));
+            if (panel && lastResult(form()))
+                name += qt(kThen) + qt(rightOnSlot(form(), id_.index) ? kRight : kWrong);
+            return name;
         }
         default: return qt(c.caption);
         }
-    }
-
-    QString description() const
-    {
-        const Control& c = model();
-        if (id_.role == Role::Img1) {
-            const Control* label = nameUnder(controls(), c);
-            return label ? qt(label->caption) : QString();
-        }
-        if (id_.role == Role::Img2) {
-            const Control* panel = panelOn(controls(), c);
-            return panel ? pictureName(gameState(), *panel) : qt(kEmptySlot);
-        }
-        return {};
     }
 
     QPointer<BoardView> board_;
@@ -193,7 +175,59 @@ private:
 struct Told {
     bool shown = false;
     QString name;
-    QString description;
+    bool focused = false;
+};
+
+// What the board has just said, as a notice of its own. Screen readers
+// speak a notice as it appears, wherever the focus is, while they keep
+// silent about a label whose text changes away from the focus. It stands
+// outside the board's children, so that reading the board does not meet
+// the message twice.
+class BoardNotice final : public QAccessibleInterface {
+public:
+    explicit BoardNotice(BoardView* board) : board_(board) {}
+
+    void say(const QString& words)
+    {
+        words_ = words;
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+    bool isValid() const override { return !board_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return isValid() ? board_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return isValid() ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? words_ : QString(); }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const Control& message = board_->game().form.controls.lblMsg;
+        return {board_->mapToGlobal(QPoint(static_cast<int>(message.left), static_cast<int>(message.top))),
+                QSize(message.width, message.height)};
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+
+private:
+    QPointer<BoardView> board_;
+    QString words_;
 };
 
 // The board view: its children are the items it shows, then the buttons.
@@ -207,12 +241,15 @@ public:
             items_.push_back(item);
             told_.push_back(tell(*item));
         }
+        notice_ = new BoardNotice(board);
+        QAccessible::registerAccessibleInterface(notice_);
     }
 
     ~BoardAccessible() override
     {
         for (BoardItem* item : items_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice_));
     }
 
     int childCount() const override
@@ -255,18 +292,34 @@ public:
             if (!c.shown || c.kind == ControlKind::PushButton ||
                 !c.contains(static_cast<float>(local.x()), static_cast<float>(local.y())))
                 continue;
-            for (BoardItem* item : items_) {
-                if (item->id() == id)
-                    return item;
-            }
-            return nullptr;
+            return itemOf(id);
         }
         return nullptr;
     }
 
+    // The keyboard's place on the board, while the board has the focus.
+    QAccessibleInterface* focusChild() const override
+    {
+        for (BoardItem* item : items_) {
+            if (item->focused())
+                return item;
+        }
+        return QAccessibleWidget::focusChild();
+    }
+
+    // Tells what the last handler changed: a new name on any item, the
+    // score's value, children that came or went, the focus moving to
+    // another place; and, as a notice, what the focused place holds now
+    // when that changed under the focus, a new message, and the score once
+    // the board has been answered. (Qt 6.4 sends a changed name without
+    // the name itself, which Orca cannot speak even for the focus.)
     void announce()
     {
         bool childrenChanged = false;
+        QStringList news;
+        QString message;
+        QString score;
+        BoardItem* newlyFocused = nullptr;
         for (std::size_t i = 0; i < items_.size(); ++i) {
             BoardItem* item = items_[i];
             const Told now = tell(*item);
@@ -275,55 +328,82 @@ public:
             if (now.shown && now.name != before.name) {
                 QAccessibleEvent named(item, QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&named);
-                if (item->id().role == Role::LblScore) {
+                const Role role = item->id().role;
+                if (role == Role::LblMsg)
+                    message = now.name;
+                if (role == Role::LblScore) {
                     QAccessibleValueChangeEvent valued(item, item->currentValue());
                     QAccessible::updateAccessibility(&valued);
+                    score = now.name;
                 }
             }
-            if (now.shown && now.description != before.description) {
-                QAccessibleEvent described(item, QAccessible::DescriptionChanged);
-                QAccessible::updateAccessibility(&described);
-            }
+            if (now.focused && !before.focused)
+                newlyFocused = item;
+            else if (now.focused && now.name != before.name)
+                news << now.name;
             before = now;
         }
         if (childrenChanged) {
             QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
             QAccessible::updateAccessibility(&reordered);
         }
+        if (newlyFocused) {
+            QAccessibleEvent focus(newlyFocused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+        if (!message.isEmpty())
+            news << message;
+        const Controls& c = board()->game().form.controls;
+        if (!score.isEmpty() && lastResult(board()->game().form))
+            news << qt(c.lblSeikai.caption) + QLatin1Char(' ') + score;
+        if (!news.isEmpty())
+            notice_->say(news.join(QLatin1Char('\n')));
     }
 
 private:
     static Told tell(const BoardItem& item)
     {
-        return {item.shown(), item.text(QAccessible::Name), item.text(QAccessible::Description)};
+        return {item.shown(), item.text(QAccessible::Name), item.focused()};
     }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
 
-    // The shown items in reading order: the texts, the pictures on the
-    // left grid, those on the answer grid, then the slots, each grid row
-    // by row.
+    // The shown items: the texts, then in reading order the pictures on the
+    // left grid, those on the answer grid, and the slots.
     std::vector<BoardItem*> shownItems() const
     {
-        std::vector<BoardItem*> shown;
-        for (BoardItem* item : items_) {
-            if (item->shown())
-                shown.push_back(item);
-        }
         const Form& form = board()->game().form;
-        auto place = [&form](const BoardItem* item) {
+        std::vector<ControlId> texts, home, answerGrid, answerSlots;
+        for (const BoardItem* item : items_) {
             const ControlId id = item->id();
-            const Control& c = control(form, id);
-            const int group = id.role == Role::Img1 ? (c.left > kAnswerGridLeft ? 2 : 1) : id.role == Role::Img2 ? 3 : 0;
-            return std::tuple(group, group == 0 ? 0.0f : c.top, group == 0 ? 0.0f : c.left);
-        };
-        std::stable_sort(shown.begin(), shown.end(),
-                         [&place](const BoardItem* a, const BoardItem* b) { return place(a) < place(b); });
+            if (id.role == Role::Img1)
+                (onAnswerGrid(control(form, id)) ? answerGrid : home).push_back(id);
+            else if (id.role == Role::Img2)
+                answerSlots.push_back(id);
+            else if (control(form, id).shown)
+                texts.push_back(id);
+        }
+        std::vector<BoardItem*> shown;
+        for (const std::vector<ControlId>& group :
+             {texts, inReadingOrder(form, home), inReadingOrder(form, answerGrid), inReadingOrder(form, answerSlots)}) {
+            for (ControlId id : group)
+                shown.push_back(itemOf(id));
+        }
         return shown;
+    }
+
+    BoardItem* itemOf(ControlId id) const
+    {
+        for (BoardItem* item : items_) {
+            if (item->id() == id)
+                return item;
+        }
+        return nullptr;
     }
 
     std::vector<BoardItem*> items_;
     std::vector<Told> told_;
+    BoardNotice* notice_ = nullptr;
 };
 
 QAccessibleInterface* boardFactory(const QString& className, QObject* object)

@@ -1,10 +1,13 @@
 #include "window/board_view.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "core/handlers.h"
 #include "core/form.h"
+#include "core/keyboard_placement.h"
 #include "window/board_accessible.h"
 #include "window/caption_layout.h"
 #include "window/fonts.h"
@@ -35,6 +38,28 @@ QPixmap loadArtwork(int index, bool sharp)
     return pixmap;
 }
 
+// How far a panel held by the keys is drawn lifted off its place: up and to
+// the right, into the gaps between the cells.
+constexpr QPoint kKeyHeldLift{6, -6};
+
+// The outline that shows a panel held, by the mouse or by the keys.
+void drawHeldOutline(QPainter& painter, const QRect& outline)
+{
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline.adjusted(0, 0, -1, -1));
+}
+
+// A band of the given width running just inside a rectangle's edge.
+void fillRing(QPainter& painter, const QRect& outer, int width, const QColor& colour)
+{
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), colour);
+    painter.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), width), colour);
+    painter.fillRect(QRect(outer.left(), inner.top(), width, inner.height()), colour);
+    painter.fillRect(QRect(inner.right() + 1, inner.top(), width, inner.height()), colour);
+}
+
 Qt::Alignment qtAlignment(Align align)
 {
     switch (align) {
@@ -51,7 +76,10 @@ BoardView::BoardView(const Game& game, HandlerRunner run, QWidget* parent)
     : QWidget(parent), game_(game), run_(std::move(run))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
     installBoardAccessibility();
+    // Whether a key or a mouse button was pressed last, wherever it went.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 const QPixmap& BoardView::artwork(int index, bool sharp) const
@@ -94,11 +122,25 @@ void BoardView::paintEvent(QPaintEvent* event)
             paintControl(painter, c, sharp);
     }
 
-    if (outline_) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(outline_->adjusted(0, 0, -1, -1));
-    }
+    if (outline_)
+        drawHeldOutline(painter, *outline_);
+    paintFocus(painter);
+}
+
+// The focus frame lies just outside the frame's own black border, in the
+// three pixels before the label below: a solid black band with a white line
+// inside it, which reads on the background, the level label and any picture,
+// and is nothing like the thin dashed outline of a held panel.
+void BoardView::paintFocus(QPainter& painter) const
+{
+    const auto place = focusedPlace(game_);
+    if (!place || !focusFrameShown())
+        return;
+    const QRect r = rectOf(control(game_.form, *place));
+    fillRing(painter, r.adjusted(-3, -3, 3, 3), 2, Qt::black);
+    fillRing(painter, r.adjusted(-1, -1, 1, 1), 1, Qt::white);
+    if (heldByKey(game_))
+        drawHeldOutline(painter, r.translated(kKeyHeldLift));
 }
 
 void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) const
@@ -177,6 +219,66 @@ void BoardView::mouseReleaseEvent(QMouseEvent* event)
     const QPointF p = event->position();
     endDrag();
     run_([&](Game& game) { releaseAt(game, static_cast<float>(p.x()), static_cast<float>(p.y())); });
+}
+
+void BoardView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    std::function<void(Game&)> handler;
+    switch (event->key()) {
+    case Qt::Key_Left: handler = [](Game& game) { moveBoardFocus(game, Direction::Left); }; break;
+    case Qt::Key_Right: handler = [](Game& game) { moveBoardFocus(game, Direction::Right); }; break;
+    case Qt::Key_Up: handler = [](Game& game) { moveBoardFocus(game, Direction::Up); }; break;
+    case Qt::Key_Down: handler = [](Game& game) { moveBoardFocus(game, Direction::Down); }; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: handler = takeOrDropAtFocus; break;
+    case Qt::Key_Escape: handler = sendHeldHome; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    run_(handler);
+}
+
+void BoardView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BoardView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool BoardView::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool key = event->type() == QEvent::KeyPress;
+    if ((key || event->type() == QEvent::MouseButtonPress) && key != keyboardUsedLast_) {
+        keyboardUsedLast_ = key;
+        if (hasFocus())
+            update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardView::followPhase()
+{
+    const bool dragPhase = game_.form.state.dragEnabled && !game_.ended;
+    setFocusPolicy(dragPhase ? Qt::TabFocus : Qt::NoFocus);
+    if (!dragPhase)
+        return;
+    const QWidget* focused = window()->focusWidget();
+    if (!focused || !focused->isEnabled() || focused->isHidden())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool BoardView::focusFrameShown() const
+{
+    return hasFocus() && (keyboardUsedLast_ || heldByKey(game_)) && focusedPlace(game_).has_value();
 }
 
 void BoardView::cancelDrag()

@@ -1,7 +1,8 @@
 #pragma once
 // The client area: paints the model's controls in stacking order over the
-// background drawing, and hands presses and releases to the rules, drawing
-// only the outline of a dragged panel itself.
+// background drawing, and hands presses, releases and keys to the rules,
+// drawing only the outline of a held panel and the keyboard's focus frame
+// itself. It takes the focus in the drag phase only, when no button can.
 
 #include <QPixmap>
 #include <QWidget>
@@ -27,15 +28,26 @@ public:
     QRect outline() const { return outline_.value_or(QRect()); }
     // Ends a drag that lost the mouse as a drop elsewhere.
     void cancelDrag();
+    // Takes part in the focus chain in the drag phase only, and takes the
+    // focus then when no enabled button has it.
+    void followPhase();
+    // The focus frame shows: the board has the focus and the keyboard was
+    // used last (a mouse player sees none), or the keys hold a panel.
+    bool focusFrameShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paintControl(QPainter& painter, const Control& control, bool sharp) const;
+    void paintFocus(QPainter& painter) const;
     void moveOutline(const QPoint& pointer);
     void endDrag();
 
@@ -52,6 +64,7 @@ private:
     std::optional<QRect> outline_;  // shown while a drag is held
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint grabOffset_;
+    bool keyboardUsedLast_ = false;  // of the application's inputs, a key came last
 };
 
 }  // namespace rukimo

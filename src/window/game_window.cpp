@@ -110,6 +110,7 @@ void GameWindow::deliverTick()
 void GameWindow::refresh()
 {
     syncButtons();
+    board_->followPhase();
     board_->update();
     announceBoardChanges(*board_);
 }

@@ -9,6 +9,7 @@
 
 #include "core/display_text.h"
 #include "storage/help_document.h"
+#include "window/document_accessible.h"
 
 namespace rukimo {
 
@@ -38,11 +39,14 @@ private:
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new HelpBrowser(this))
 {
+    installDocumentAccessibility();
     setWindowTitle(QStringLiteral("ルキモ ヘルプ"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     browser_->setOpenExternalLinks(false);
+    // A caret the keys move, line by line, for reading with a screen reader.
+    browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     resize(480, 520);
 
     auto* closing = new QAction(this);

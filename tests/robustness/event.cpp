@@ -11,6 +11,7 @@ std::string describe(const Event& e)
     case EventKind::ClickKaito: return "k";
     case EventKind::LoseGrab: return "g";
     case EventKind::Help: return "h";
+    case EventKind::Key: return std::string("b") + "LRUDSE"[static_cast<std::size_t>(e.key)];
     case EventKind::Press: return "p" + std::to_string(e.x) + "," + std::to_string(e.y);
     case EventKind::Drop: return "d" + std::to_string(e.x) + "," + std::to_string(e.y);
     case EventKind::Close: {

@@ -22,7 +22,10 @@ enum class EventKind : std::uint8_t {
     LoseGrab,       // the window loses the mouse in the middle of a drag
     Close,          // a request to close the window
     Help,           // the Help menu
+    Key,            // a key on the board, which has the focus in the drag phase
 };
+
+enum class BoardKey : std::uint8_t { Left, Right, Up, Down, Take, Escape };  // Take: Space or Return
 
 struct Event {
     EventKind kind = EventKind::Tick;
@@ -30,6 +33,7 @@ struct Event {
     SaveAnswer answer = SaveAnswer::Cancel;  // Close: the answer to the save prompt
     bool writeFails = false;                 // Close: storing the level fails
     int ticksInBox = 0;                      // Close: ticks due while the boxes are open
+    BoardKey key = BoardKey::Take;           // Key: which one
 };
 
 struct Setup {
@@ -41,7 +45,8 @@ struct Setup {
 
 // "t" tick, "s"/"c"/"k" the Start, Challenge and Answer buttons, "p<x>,<y>"
 // press, "d<x>,<y>" drop, "g" lost grab, "h" help, "x<Y|N|C>[!]<ticks>" close
-// with the answer, "!" for a failing write and the ticks due in the box.
+// with the answer, "!" for a failing write and the ticks due in the box,
+// "b<L|R|U|D|S|E>" a key on the board: an arrow, Space or Escape.
 std::string describe(const Event& event);
 std::string describe(const std::vector<Event>& events);  // separated by spaces
 

@@ -1,5 +1,7 @@
 #include "robustness/event_generator.h"
 
+#include "core/board_relations.h"
+#include "core/keyboard_placement.h"
 #include "core/layout.h"
 #include "support/board_reading.h"
 
@@ -21,6 +23,17 @@ constexpr std::uint32_t kLongestHold = 40;
 bool samePlace(const Control& a, const Control& b)
 {
     return a.left == b.left && a.top == b.top;
+}
+
+BoardKey arrowKey(Direction direction)
+{
+    switch (direction) {
+    case Direction::Left: return BoardKey::Left;
+    case Direction::Right: return BoardKey::Right;
+    case Direction::Up: return BoardKey::Up;
+    case Direction::Down: return BoardKey::Down;
+    }
+    return BoardKey::Take;
 }
 
 struct Weighted {
@@ -80,8 +93,10 @@ void EventGenerator::watch(const Session& session)
         }
     }
     const bool dragPhase = form.state.dragEnabled;
-    if (dragPhase && !inDragPhase_)
+    if (dragPhase && !inDragPhase_) {
         solving_ = percent(solveChance_);
+        solvingByKeys_ = percent(40);
+    }
     inDragPhase_ = dragPhase;
 }
 
@@ -111,6 +126,8 @@ std::optional<Event> EventGenerator::solvingStep(const Session& session)
         // Its place is taken: onto itself, which sends it home.
         return pointIn(EventKind::Drop, c.img1[p], 0);
     }
+    if (f.state.dragEnabled && solvingByKeys_ && !pressable(c.cmndKaito))
+        return solvingKey(session);
     if (f.state.dragEnabled) {
         for (std::size_t i = 0; i < kPictures; ++i) {
             if (!c.img1[i].shown)
@@ -140,6 +157,59 @@ std::optional<Event> EventGenerator::solvingStep(const Session& session)
     return std::nullopt;
 }
 
+// The next key of a player carrying the panels with the keys: arrows to a
+// panel not yet above its memorised name (first the one lying on its slot,
+// if any), Space, arrows to its slot, Space; a panel whose slot is taken
+// goes home with Escape.
+std::optional<Event> EventGenerator::solvingKey(const Session& session)
+{
+    const Game& game = session.game();
+    const Form& f = game.form;
+    auto key = [](BoardKey k) { return Event{EventKind::Key, 0, 0, SaveAnswer::Cancel, false, 0, k}; };
+    auto towards = [&](ControlId place) {
+        const auto arrow = testing::arrowToward(game, place);
+        return key(arrow ? arrowKey(*arrow) : BoardKey::Take);
+    };
+    auto targetOf = [&](int panel) {
+        return testing::slotAboveName(f.controls, memorised_[static_cast<std::size_t>(panel)]);
+    };
+    auto placeOf = [&](int panel) {
+        const auto slot = slotUnderPanel(f, panel);
+        return slot ? ControlId{Role::Img2, *slot} : ControlId{Role::Img1, panel};
+    };
+
+    if (heldByKey(game)) {
+        const int panel = game.pickUp->panel;
+        const int target = targetOf(panel);
+        if (target < 0)
+            return std::nullopt;
+        const auto lying = panelOnSlot(f, target);
+        if (lying && *lying != panel)
+            return key(BoardKey::Escape);
+        return towards({Role::Img2, target});
+    }
+    for (int i = 0; i < kPictures; ++i) {
+        if (!inPlay(f.state, i))
+            continue;
+        const int target = targetOf(i);
+        if (target < 0)
+            return std::nullopt;
+        if (slotUnderPanel(f, i) == target)
+            continue;
+        const auto lying = panelOnSlot(f, target);
+        return towards(placeOf(lying.value_or(i)));
+    }
+    return std::nullopt;
+}
+
+// An arrow most of the time, Space often, Escape now and then.
+Event EventGenerator::randomKey()
+{
+    constexpr std::array<BoardKey, 8> keys{BoardKey::Left, BoardKey::Right, BoardKey::Up, BoardKey::Down,
+                                           BoardKey::Take, BoardKey::Take, BoardKey::Take, BoardKey::Escape};
+    return Event{EventKind::Key, 0, 0, SaveAnswer::Cancel, false, 0, keys[below(keys.size())]};
+}
+
 // A point of the control's rectangle, or up to slack pixels beyond its
 // right and bottom edges.
 std::optional<Event> EventGenerator::pointIn(EventKind kind, const Control& c, int slack)
@@ -156,7 +226,8 @@ Event EventGenerator::randomEvent(const Session& session)
     const bool dragging = session.draggedPanel().has_value();
     const bool timer = session.platform().timerRunning;
     // Per mille; events the window would not deliver now are kept rare.
-    const std::array<Weighted, 7> weights{{
+    const bool dragPhase = session.game().form.state.dragEnabled;
+    const std::array<Weighted, 8> weights{{
         {EventKind::Tick, timer ? (dragging ? 150U : 400U) : 15U},
         {EventKind::ClickStart, dragging ? 100U : 150U},
         {EventKind::Press, dragging ? 30U : 300U},
@@ -164,6 +235,7 @@ Event EventGenerator::randomEvent(const Session& session)
         {EventKind::LoseGrab, dragging ? 30U : 5U},
         {EventKind::Help, 10},
         {EventKind::Close, 2},
+        {EventKind::Key, dragPhase ? 250U : 5U},
     }};
     std::uint32_t total = 0;
     for (const Weighted& w : weights)
@@ -182,6 +254,7 @@ Event EventGenerator::randomEvent(const Session& session)
     case EventKind::Press: return randomPoint(session.game().form, EventKind::Press, false);
     case EventKind::Drop: return randomPoint(session.game().form, EventKind::Drop, true);
     case EventKind::Close: return randomClose();
+    case EventKind::Key: return randomKey();
     default: return Event{kind};
     }
 }
@@ -193,8 +266,10 @@ Event EventGenerator::heldDragEvent(const Session& session)
     const std::uint32_t pick = below(100);
     if (pick < 45)
         return randomClick(session.game().form);
-    if (pick < 85)
+    if (pick < 75)
         return Event{EventKind::Tick};
+    if (pick < 85)
+        return randomKey();
     if (pick < 98)
         return randomPoint(session.game().form, EventKind::Press, false);
     return Event{EventKind::Help};

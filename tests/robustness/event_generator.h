@@ -2,9 +2,10 @@
 // A restless player and the clock. Mostly random ticks, clicks, presses and
 // drops anywhere; on some boards a player who read the names while
 // memorising carries every panel to the slot above its name and presses
-// Answer, so that runs reach the higher levels and game clear. Some drags
-// are held for a while, during which the keyboard presses buttons and the
-// timer may tick, as the real window allows.
+// Answer, so that runs reach the higher levels and game clear, with the
+// mouse or with the keys. Some drags are held for a while, during which the
+// keyboard presses buttons and keys on the board and the timer may tick,
+// as the real window allows.
 
 #include <array>
 #include <optional>
@@ -31,6 +32,8 @@ private:
     bool percent(std::uint32_t chance) { return below(100) < chance; }
     void watch(const Session& session);
     std::optional<Event> solvingStep(const Session& session);
+    std::optional<Event> solvingKey(const Session& session);
+    Event randomKey();
     std::optional<Event> pointIn(EventKind kind, const Control& c, int slack);
     Event randomEvent(const Session& session);
     Event heldDragEvent(const Session& session);
@@ -43,6 +46,7 @@ private:
     std::array<std::string, 12> memorised_{};
     bool inDragPhase_ = false;
     bool solving_ = false;
+    bool solvingByKeys_ = false;
     bool wasDragging_ = false;
     int holdFor_ = 0;  // events still to come before the held drag may end
 };

@@ -217,9 +217,25 @@ Broken onePanelASlot(const Session& session)
             return broken("one panel a slot", std::to_string(lying) + " panels on answer slot " + std::to_string(k) +
                                                   " at " + place(slot));
     }
-    if (!session.draggedPanel() && f.state.placedCount != panelsOnSlots(f))
+    if (session.draggedPanel())
+        return {};
+    // A panel the keys lifted off a slot still lies there, uncounted.
+    const Game& g = session.game();
+    const bool keyHeldOnSlot = g.pickUp && g.pickUp->byKey &&
+                               c.img1[static_cast<std::size_t>(g.pickUp->panel)].left > kAnswerGridLeft;
+    if (f.state.placedCount != panelsOnSlots(f) - (keyHeldOnSlot ? 1 : 0))
         return broken("placedCount", std::to_string(f.state.placedCount) + " with " +
-                                         std::to_string(panelsOnSlots(f)) + " shown panels on slots");
+                                         std::to_string(panelsOnSlots(f)) + " shown panels on slots" +
+                                         (keyHeldOnSlot ? ", one of them held by the keys" : ""));
+    return {};
+}
+
+Broken keysHoldOnlyInTheDragPhase(const Session& session)
+{
+    const Game& g = session.game();
+    if (g.pickUp && g.pickUp->byKey && session.expected().phase != Phase::Drag)
+        return broken("keys", "the keys hold panel " + std::to_string(g.pickUp->panel) + " in the " +
+                                  phaseName(session.expected().phase) + " phase");
     return {};
 }
 
@@ -279,7 +295,8 @@ std::optional<std::string> brokenInvariant(const Session& session)
     if (session.ended())
         return broken("end", "the program ended in the " + phaseName(session.expected().phase) + " phase");
     for (const auto check : {timerFollowsPhase, buttonsFollowPhase, draggingFollowsPhase, ticksCounted, levelKept,
-                             boardDealt, shownAsPhaseSays, panelsWhereTheyMayLie, onePanelASlot}) {
+                             boardDealt, shownAsPhaseSays, panelsWhereTheyMayLie, onePanelASlot,
+                             keysHoldOnlyInTheDragPhase}) {
         if (auto failure = check(session))
             return failure;
     }

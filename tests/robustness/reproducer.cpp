@@ -65,7 +65,8 @@ std::string report(const std::string& origin, const Setup& setup, const std::vec
     text += "\n  setup:  " + describe(setup);
     text += "\n  events (" + std::to_string(events.size()) + "): " + describe(events);
     text += "\n  key: t tick, s/c/k Start/Challenge/Answer, p press at x,y, d drop at x,y, g lost grab, h help,"
-            " x close with answer Y/N/C (! write fails) and ticks due in the box";
+            " x close with answer Y/N/C (! write fails) and ticks due in the box,"
+            " b a key on the board: arrow L/R/U/D, S Space, E Escape";
     return text;
 }
 

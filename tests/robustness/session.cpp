@@ -8,6 +8,7 @@
 #include "core/deal.h"
 #include "core/handlers.h"
 #include "core/hit_test.h"
+#include "core/keyboard_placement.h"
 #include "core/layout.h"
 #include "core/title.h"
 #include "robustness/invariants.h"
@@ -38,6 +39,26 @@ const Control& buttonOf(const Controls& c, EventKind kind)
     case EventKind::ClickCharenge: return c.cmndCharenge;
     default: return c.cmndKaito;
     }
+}
+
+std::optional<int> keyHeldPanel(const Game& game)
+{
+    return heldByKey(game) ? std::optional<int>(game.pickUp->panel) : std::nullopt;
+}
+
+// The panel at a place of the board: the one at home there, or the one
+// lying on the slot.
+std::optional<int> panelAtPlace(const Form& form, ControlId place)
+{
+    if (place.role == Role::Img1)
+        return place.index;
+    const Control& slot = form.controls.img2[static_cast<std::size_t>(place.index)];
+    for (int i = 0; i < kPictures; ++i) {
+        const Control& panel = form.controls.img1[static_cast<std::size_t>(i)];
+        if (panel.shown && panel.left == slot.left && panel.top == slot.top)
+            return i;
+    }
+    return std::nullopt;
 }
 
 std::string answerName(SaveAnswer answer)
@@ -104,6 +125,11 @@ bool Session::deliver(const Event& event)
         if (dragged_)
             return false;
         help();
+        break;
+    case EventKind::Key:
+        if (!game_.game.form.state.dragEnabled)
+            return false;
+        boardKey(event.key);
         break;
     }
     if (violation_.empty()) {
@@ -173,6 +199,8 @@ void Session::click(EventKind kind)
         const bool cleared = everyPanelCorrect(g.form);
         cmndKaitoClick(g);
         expected_.phase = Phase::Result;
+        if (heldByKey(g))
+            fail("answer", "the keys still hold panel " + std::to_string(g.pickUp->panel) + " after the answer");
         if (!cleared)
             return;
         if (expected_.level <= 3) {
@@ -193,9 +221,11 @@ void Session::press(int x, int y)
     Game& g = game_.game;
     // What lies under the pointer, to say whether a drag is due; the press
     // itself goes through the window's own entry point.
+    // A press while the keys hold a panel takes none.
     const ControlId hit = hitTest(g.form, static_cast<float>(x), static_cast<float>(y));
+    const bool keysHold = heldByKey(g);
     const std::optional<int> began = pressAt(g, static_cast<float>(x), static_cast<float>(y));
-    const bool due = expected_.phase == Phase::Drag && hit.role == Role::Img1 && hit.index < kPictures;
+    const bool due = expected_.phase == Phase::Drag && hit.role == Role::Img1 && hit.index < kPictures && !keysHold;
     if (began.has_value() != due)
         fail("pick-up", std::string(began ? "a drag began" : "no drag began") + " on a press at (" + std::to_string(x) +
                             ", " + std::to_string(y) + ") in the " + phaseName(expected_.phase) + " phase");
@@ -298,6 +328,54 @@ void Session::ticksInBox(int count)
         if (s.tickCount != ticksBefore || s.dragEnabled != dragBefore)
             fail("box", "a tick changed the game while a box was open");
     }
+}
+
+// Arrows move only the focus; Space picks up the panel at the focused place
+// or puts the key-held one down there by the rules of a release at the
+// place's centre; Escape sends it home. While the mouse holds a panel,
+// Space and Escape leave it to the mouse.
+void Session::boardKey(BoardKey key)
+{
+    Game& g = game_.game;
+    const std::optional<int> mouseHeld = dragged_;
+    const std::optional<int> keyHeld = keyHeldPanel(g);
+    const std::optional<ControlId> place = focusedPlace(g);
+    if (!place) {
+        fail("keys", "the board has no focused place in the drag phase");
+        return;
+    }
+    const Control& held = g.form.controls.img1[static_cast<std::size_t>(keyHeld.value_or(0))];
+    const float left = held.left, top = held.top;
+    switch (key) {
+    case BoardKey::Left: moveBoardFocus(g, Direction::Left); break;
+    case BoardKey::Right: moveBoardFocus(g, Direction::Right); break;
+    case BoardKey::Up: moveBoardFocus(g, Direction::Up); break;
+    case BoardKey::Down: moveBoardFocus(g, Direction::Down); break;
+    case BoardKey::Take: takeOrDropAtFocus(g); break;
+    case BoardKey::Escape: sendHeldHome(g); break;
+    }
+    const bool mouseStillHolds = g.pickUp && !g.pickUp->byKey && g.pickUp->panel == mouseHeld;
+    if (mouseHeld && !mouseStillHolds)
+        fail("keys", "a key took panel " + std::to_string(*mouseHeld) + " from the mouse");
+    if (mouseHeld || key == BoardKey::Left || key == BoardKey::Right || key == BoardKey::Up || key == BoardKey::Down) {
+        if (keyHeldPanel(g) != keyHeld)
+            fail("keys", "an arrow, or a key while the mouse held a panel, changed what the keys hold");
+        return;
+    }
+    if (keyHeld) {
+        if (g.pickUp)
+            fail("keys", "panel " + std::to_string(*keyHeld) + " is still held after Space or Escape");
+        const Control& at = control(g.form, *place);
+        const auto centre = Release{static_cast<int>(at.left) + at.width / 2, static_cast<int>(at.top) + at.height / 2};
+        checkLanding(*keyHeld, key == BoardKey::Take ? std::optional<Release>(centre) : std::nullopt, left, top);
+        return;
+    }
+    const std::optional<int> due = key == BoardKey::Take ? panelAtPlace(g.form, *place) : std::nullopt;
+    if (keyHeldPanel(g) != due)
+        fail("keys", "a key picked up " + (g.pickUp ? "panel " + std::to_string(g.pickUp->panel) : "nothing") +
+                         " where " + (due ? "panel " + std::to_string(*due) : "nothing") + " was due");
+    if (due)
+        pickUpDeal_ = expected_.deals;
 }
 
 void Session::fail(const std::string& rule, const std::string& details)

@@ -2,8 +2,9 @@
 // The rules inside a model of the real window. The window delivers only
 // what it would really deliver: clicks on shown, enabled buttons (also in
 // the middle of a drag, by the keyboard), ticks while the timer runs, one
-// drag at a time begun by a press on a panel, and presses dropped while a
-// drag is under way. Alongside, the session keeps its own account of the
+// drag at a time begun by a press on a panel, presses dropped while a
+// drag is under way, and keys on the board in the drag phase, when it has
+// the focus (a mouse drag may be under way meanwhile). Alongside, the session keeps its own account of the
 // phase the game must be in, for the invariants to compare against.
 
 #include <optional>
@@ -66,6 +67,7 @@ private:
     void checkLanding(int panel, std::optional<Release> release, float left, float top);
     void close(const Event& event);
     void help();
+    void boardKey(BoardKey key);
     void endDragElsewhere();
     void endTitle();
     void ticksInBox(int count);

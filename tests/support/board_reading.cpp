@@ -1,6 +1,7 @@
 #include "support/board_reading.h"
 
 #include "core/drag_drop.h"
+#include "core/keyboard_placement.h"
 #include "core/layout.h"
 
 namespace rukimo::testing {
@@ -45,6 +46,20 @@ bool placePanels(Game& game, const std::vector<std::pair<int, int>>& drops)
         img2DragDrop(game, slot, panel);
     }
     return true;
+}
+
+std::optional<Direction> arrowToward(const Game& game, ControlId place)
+{
+    const std::optional<ControlId> focused = focusedPlace(game);
+    if (!focused || *focused == place)
+        return std::nullopt;
+    const Control& at = control(game.form, *focused);
+    const Control& goal = control(game.form, place);
+    if (at.top == goal.top)
+        return at.left < goal.left ? Direction::Right : Direction::Left;
+    if (focused->role == Role::Img1)
+        return Direction::Right;
+    return at.top < goal.top ? Direction::Down : Direction::Up;
 }
 
 }  // namespace rukimo::testing

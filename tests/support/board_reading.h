@@ -3,11 +3,13 @@
 // slot stands above which name, and filling the answer grid. No Qt, so the
 // core tests, the random-play model and the benchmarks share it.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/game.h"
+#include "core/handlers.h"
 
 namespace rukimo::testing {
 
@@ -24,5 +26,11 @@ std::vector<std::pair<int, int>> scoringDrops(const Game& game, bool swapFirstTw
 // Picks up each panel and drops it onto its slot through the drag handlers.
 // False when a drag did not begin.
 bool placePanels(Game& game, const std::vector<std::pair<int, int>>& drops);
+
+// The arrow a player presses next to bring the keyboard's focus to a place:
+// out to the answer grid, whose columns always run whole, up or down to the
+// place's row there, then along the row. Nothing once the focus is there,
+// or outside the drag phase.
+std::optional<Direction> arrowToward(const Game& game, ControlId place);
 
 }  // namespace rukimo::testing

@@ -6,10 +6,17 @@
 # runs in parallel do not meet. Where any of them cannot start, it exits
 # 77, which CTest counts as a skip, and says why.
 #
-#   accessibility_session.sh [--with-pyatspi] COMMAND [ARG...]
+#   accessibility_session.sh [--with-pyatspi] [--with-orca] COMMAND [ARG...]
 #
 # --with-pyatspi also needs a Python with pyatspi and names it to the
 # command in RUKIMO_ATSPI_PYTHON.
+# --with-orca also starts the Orca screen reader in the session, speaking
+# through speech-dispatcher and espeak-ng into a silent sound device, with
+# a home, settings and runtime folder of its own, and names to the command
+# in RUKIMO_ORCA_DEBUG the file where Orca writes its debug output: every
+# utterance it speaks, and why it leaves an event unspoken. Orca and
+# speech-dispatcher are part of the test set-up (scripts/install-deps.sh
+# installs them): without them the run fails rather than skips.
 set -u
 
 skip() {
@@ -17,12 +24,22 @@ skip() {
     exit 77
 }
 
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 if [ "${1-}" != --inside ]; then
     needs_pyatspi=no
-    if [ "${1-}" = --with-pyatspi ]; then
-        needs_pyatspi=yes
+    needs_orca=no
+    while :; do
+        case "${1-}" in
+        --with-pyatspi) needs_pyatspi=yes ;;
+        --with-orca) needs_orca=yes ;;
+        *) break ;;
+        esac
         shift
-    fi
+    done
     launcher=
     for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
         [ -x "$candidate" ] && launcher=$candidate && break
@@ -45,17 +62,30 @@ if [ "${1-}" != --inside ]; then
         export RUKIMO_ATSPI_PYTHON
     fi
     dbus-run-session -- true >/dev/null 2>&1 || skip "no D-Bus session bus can start here"
-    exec dbus-run-session -- sh "$0" --inside "$launcher" "$@"
+    if [ "$needs_orca" = yes ]; then
+        command -v orca >/dev/null 2>&1 || fail "orca is not installed (scripts/install-deps.sh installs it)"
+        command -v speech-dispatcher >/dev/null 2>&1 ||
+            fail "speech-dispatcher is not installed (scripts/install-deps.sh installs it)"
+    fi
+    exec dbus-run-session -- sh "$0" --inside "$launcher" "$needs_orca" "$@"
 fi
 
 shift
 launcher=$1
-shift
+needs_orca=$2
+shift 2
 
 work=$(mktemp -d) || skip "no temporary folder"
 xvfb=
 bus=
+orca=
 finish() {
+    [ -n "$orca" ] && kill "$orca" 2>/dev/null
+    # speech-dispatcher leaves Orca's process group when it starts; it
+    # names itself in its runtime folder.
+    for pidfile in "$work"/orca/runtime/speech-dispatcher/pid/*.pid; do
+        [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
+    done
     [ -n "$bus" ] && kill "$bus" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
@@ -84,6 +114,50 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freede
     [ "$tries" -le 100 ] && kill -0 "$bus" 2>/dev/null || skip "the accessibility bus did not start: $(cat "$work/launcher.log")"
     sleep 0.1
 done
+
+if [ "$needs_orca" = yes ]; then
+    home=$work/orca
+    mkdir -p "$home/home" "$home/prefs" "$home/config/speech-dispatcher" "$home/data" "$home/cache" "$home/runtime"
+    chmod 700 "$home/runtime"
+    # Orca's own defaults, with speech on and the desktop keyboard layout,
+    # whose review commands are on the number pad.
+    cat >"$home/prefs/user-settings.conf" <<'SETTINGS'
+{"general": {"enableSpeech": true, "keyboardLayout": 1, "enableBraille": false},
+ "profiles": {"default": {"profile": ["Default", "default"]}},
+ "pronunciations": {}, "keybindings": {}}
+SETTINGS
+    # Orca writes its debug output through a buffer; the test reads it as
+    # it grows, so every line goes out whole as soon as it is written.
+    cat >"$home/prefs/orca-customizations.py" <<'CUSTOM'
+import orca.debug
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
+CUSTOM
+    # espeak-ng into ALSA's null device: every utterance is synthesised and
+    # ends at once, as if heard, on a machine with no sound card.
+    cat >"$home/config/speech-dispatcher/speechd.conf" <<'SPEECHD'
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+SPEECHD
+    RUKIMO_ORCA_DEBUG=$home/orca.debug
+    export RUKIMO_ORCA_DEBUG
+    # Orca names roles and keys in its own words in the C locale, the same
+    # on every machine.
+    HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+        XDG_RUNTIME_DIR=$home/runtime GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 \
+        orca --user-prefs="$home/prefs" --debug-file="$RUKIMO_ORCA_DEBUG" >"$home/orca.log" 2>&1 &
+    orca=$!
+    # Orca is ready once it has spoken its greeting through the speech server.
+    tries=0
+    until grep -q "SPEECH DISPATCHER: Speaking" "$RUKIMO_ORCA_DEBUG" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le 300 ] && kill -0 "$orca" 2>/dev/null ||
+            fail "Orca did not start speaking: $(tail -n 20 "$home/orca.log") $(tail -n 30 "$RUKIMO_ORCA_DEBUG" 2>&1)"
+        sleep 0.1
+    done
+fi
 
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"
 status=$?

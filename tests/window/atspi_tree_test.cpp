@@ -187,9 +187,8 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
         const auto u = static_cast<std::size_t>(i);
         if (!c.img1[u].shown)
             continue;
-        const Node* picture = find(tree, image, pictureName(i));
+        const Node* picture = find(tree, image, pictureName(i) + QStringLiteral("、") + text(c.lbl1[u].caption));
         QVERIFY(picture);
-        QCOMPARE(picture->description, text(c.lbl1[u].caption));
         QCOMPARE(picture->rect, onScreen(w, c.img1[u]));
     }
     QVERIFY(!enabled(find(tree, button, QStringLiteral("スタート"))));
@@ -205,9 +204,7 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
         if (!c.lbl2[k].shown)
             continue;
         ++slotCount;
-        const Node* slot = find(tree, image, text(c.lbl2[k].caption) + QStringLiteral("の解答欄"));
-        QVERIFY(slot);
-        QCOMPARE(slot->description, QStringLiteral("空き"));
+        QVERIFY(find(tree, image, text(c.lbl2[k].caption) + QStringLiteral("の解答欄、空き")));
     }
     QCOMPARE(slotCount, 3);
     QVERIFY(!enabled(find(tree, button, QStringLiteral("チャレンジ"))));
@@ -222,10 +219,10 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
     QVERIFY(score);
     QCOMPARE(score->value.toInt(), 3);
     QCOMPARE(score->rect, onScreen(w, c.lblScore));
-    for (std::size_t k = 0; k < kPictures; ++k) {
-        if (c.lbl2[k].shown)
-            QVERIFY(find(tree, image, text(c.lbl2[k].caption) + QStringLiteral("の解答欄")));
-    }
+    int rightSlots = 0;
+    for (const Node& n : tree)
+        rightSlots += n.role == image && n.name.endsWith(QStringLiteral("の絵、正解"));
+    QCOMPARE(rightSlots, 3);
     QVERIFY(enabled(find(tree, button, QStringLiteral("スタート"))));
     QVERIFY(focused(find(tree, button, QStringLiteral("スタート"))));
     QVERIFY(!enabled(find(tree, button, QStringLiteral("解答"))));

@@ -1,6 +1,6 @@
 // The board as assistive technology reads it in the same process: the
-// children of the board view, their names, roles, descriptions and
-// rectangles at each phase, and the announcements of a change.
+// children of the board view, their names, roles and rectangles at each
+// phase, and the announcements of a change.
 
 #include <QAccessible>
 #include <QPushButton>
@@ -72,6 +72,30 @@ QString pictureName(int picture)
     return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
 }
 
+// A picture with the name standing under it.
+QString namedPicture(int picture, const std::string& name)
+{
+    return pictureName(picture) + QStringLiteral("、") + text(name);
+}
+
+// The name under the slot, what lies on it, and once answered whether it
+// is right.
+QString slotName(const std::string& name, const QString& lying, const QString& verdict = {})
+{
+    QString s = text(name) + QStringLiteral("の解答欄、") + lying;
+    return verdict.isEmpty() ? s : s + QStringLiteral("、") + verdict;
+}
+
+// The shown slot label standing under a frame.
+const Control* labelUnder(const Controls& c, const Control& frame)
+{
+    for (const Control& label : c.lbl2) {
+        if (label.shown && label.left == frame.left && label.top == frame.top + 60)
+            return &label;
+    }
+    return nullptr;
+}
+
 QString lines(std::string_view message)
 {
     return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -80,6 +104,7 @@ QString lines(std::string_view message)
 // What the board announced, as a reader hears it.
 struct Heard {
     QAccessible::Event type;
+    QAccessible::Role role;
     QString name;
     QVariant value;
 };
@@ -96,7 +121,8 @@ void listen(QAccessibleEvent* event)
     QVariant value;
     if (event->type() == QAccessible::ValueChanged)
         value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-    heard().push_back({event->type(), iface ? iface->text(QAccessible::Name) : QString(), value});
+    heard().push_back({event->type(), iface ? iface->role() : QAccessible::NoRole,
+                       iface ? iface->text(QAccessible::Name) : QString(), value});
 }
 
 bool wasHeard(QAccessible::Event type, const QString& name, const QVariant& value = {})
@@ -106,6 +132,18 @@ bool wasHeard(QAccessible::Event type, const QString& name, const QVariant& valu
             return true;
     }
     return false;
+}
+
+// The notices that appeared, in order: what a screen reader speaks
+// wherever the focus is.
+QStringList notices()
+{
+    QStringList said;
+    for (const Heard& h : heard()) {
+        if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+            said << h.name;
+    }
+    return said;
 }
 
 }  // namespace
@@ -144,7 +182,7 @@ void BoardAccessibleTest::theBeginnerBoardReadsInOrder()
     QVERIFY(board);
     const QStringList expected{lines(MsgBeginnerReady), QStringLiteral("初級"), QStringLiteral("正解"), QStringLiteral("0"),
                                pictureName(0), pictureName(1), pictureName(2),
-                               QStringLiteral("解答欄"), QStringLiteral("解答欄"), QStringLiteral("解答欄"),
+                               QStringLiteral("解答欄、空き"), QStringLiteral("解答欄、空き"), QStringLiteral("解答欄、空き"),
                                QStringLiteral("スタート"), QStringLiteral("解答"), QStringLiteral("チャレンジ")};
     QCOMPARE(names(board), expected);
 
@@ -156,9 +194,7 @@ void BoardAccessibleTest::theBeginnerBoardReadsInOrder()
     QCOMPARE(list[3]->rect(), onScreen(f, c.lblScore));
     QCOMPARE(list[4]->role(), QAccessible::Graphic);
     QCOMPARE(list[4]->rect(), onScreen(f, c.img1[0]));
-    QCOMPARE(list[4]->text(QAccessible::Description), QString());  // no name under it yet
     QCOMPARE(list[7]->rect(), onScreen(f, c.img2[0]));
-    QCOMPARE(list[7]->text(QAccessible::Description), QStringLiteral("空き"));
     for (std::size_t i = 0; i < list.size(); ++i) {
         QCOMPARE(list[i]->parent(), board);
         QCOMPARE(board->indexOfChild(list[i]), static_cast<int>(i));
@@ -186,9 +222,8 @@ void BoardAccessibleTest::memorisingShowsEachPictureWithTheNameUnderIt()
         ++pictures;
         QAccessibleInterface* picture = childOn(f, c.img1[u], QAccessible::Graphic);
         QVERIFY(picture);
-        QCOMPARE(picture->text(QAccessible::Name), pictureName(i));
         QVERIFY(!c.lbl1[u].caption.empty());
-        QCOMPARE(picture->text(QAccessible::Description), text(c.lbl1[u].caption));
+        QCOMPARE(picture->text(QAccessible::Name), namedPicture(i, c.lbl1[u].caption));
     }
     QCOMPARE(pictures, 3);
 }
@@ -208,7 +243,7 @@ void BoardAccessibleTest::slotsCarryTheirNamesAndWhatLiesOnThem()
             continue;
         QAccessibleInterface* picture = childOn(f, c.img1[u], QAccessible::Graphic);
         QVERIFY(picture);
-        QCOMPARE(picture->text(QAccessible::Description), QString());  // the names are hidden now
+        QCOMPARE(picture->text(QAccessible::Name), pictureName(static_cast<int>(u)));  // the names are hidden now
     }
     for (const Control& label : c.lbl2) {
         if (!label.shown)
@@ -217,20 +252,20 @@ void BoardAccessibleTest::slotsCarryTheirNamesAndWhatLiesOnThem()
         QVERIFY(slot >= 0);
         QAccessibleInterface* s = slotOn(f, c.img2[static_cast<std::size_t>(slot)]);
         QVERIFY(s);
-        QCOMPARE(s->text(QAccessible::Name), text(label.caption) + QStringLiteral("の解答欄"));
-        QCOMPARE(s->text(QAccessible::Description), QStringLiteral("空き"));
+        QCOMPARE(s->text(QAccessible::Name), slotName(label.caption, QStringLiteral("空き")));
     }
 
     int panel = 0;
     while (!c.img1[static_cast<std::size_t>(panel)].shown)
         ++panel;
     p.drag(panel, p.centreOfSlot(4));
+    const Control* under = labelUnder(c, c.img2[4]);
+    QVERIFY(under);
     QAccessibleInterface* filled = slotOn(f, c.img2[4]);
     QVERIFY(filled);
-    QCOMPARE(filled->text(QAccessible::Description), pictureName(panel));
+    QCOMPARE(filled->text(QAccessible::Name), slotName(under->caption, pictureName(panel)));
     QAccessibleInterface* onTop = childOn(f, c.img2[4], QAccessible::Graphic);
-    QCOMPARE(onTop->text(QAccessible::Name), pictureName(panel));
-    QCOMPARE(onTop->text(QAccessible::Description), filled->text(QAccessible::Name).chopped(4));  // the slot's name shows under it
+    QCOMPARE(onTop->text(QAccessible::Name), namedPicture(panel, under->caption));  // the slot's name shows under it
 }
 
 void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
@@ -261,9 +296,35 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
     for (const auto& [i, name] : memorised) {
         QAccessibleInterface* copy = childOn(f, c.img1[static_cast<std::size_t>(i + kPictures)], QAccessible::Graphic);
         QVERIFY(copy);
-        QCOMPARE(copy->text(QAccessible::Name), pictureName(i));
-        QCOMPARE(copy->text(QAccessible::Description), text(name));
+        QCOMPARE(copy->text(QAccessible::Name), namedPicture(i, name));
     }
+
+    // Each slot says whether the picture on it lies above its own name:
+    // the two swapped pictures do not.
+    int right = 0;
+    int wrong = 0;
+    for (std::size_t k = 0; k < kPictures; ++k) {
+        const Control& slot = c.img2[k];
+        if (!slot.shown)
+            continue;
+        const Control* under = labelUnder(c, slot);
+        QVERIFY(under);
+        int lying = -1;
+        std::string ownName;
+        for (const auto& [i, name] : memorised) {
+            const Control& panel = c.img1[static_cast<std::size_t>(i)];
+            if (panel.left == slot.left && panel.top == slot.top) {
+                lying = i;
+                ownName = name;
+            }
+        }
+        QVERIFY(lying >= 0);
+        const QString verdict = ownName == under->caption ? QStringLiteral("正解") : QStringLiteral("不正解");
+        ++(ownName == under->caption ? right : wrong);
+        QCOMPARE(slotOn(f, slot)->text(QAccessible::Name), slotName(under->caption, pictureName(lying), verdict));
+    }
+    QCOMPARE(right, 1);
+    QCOMPARE(wrong, 2);
 }
 
 void BoardAccessibleTest::aPointFindsTheTopmostChild()
@@ -285,7 +346,7 @@ void BoardAccessibleTest::aPointFindsTheTopmostChild()
         QAccessibleInterface* child = board->childAt(global.x(), global.y());
         return child ? child->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(at(p.centreOfSlot(4)), pictureName(panel));  // the panel covers its slot
+    QCOMPARE(at(p.centreOfSlot(4)), namedPicture(panel, labelUnder(f.controls(), f.controls().img2[4])->caption));  // the panel covers its slot
     QCOMPARE(at(QPoint(20, 12)), lines(MsgPlacePanels));
     QCOMPARE(at(f.window().button(Role::CmndKaito)->geometry().center()), QStringLiteral("解答"));
     QCOMPARE(at(QPoint(300, 440)), QString());  // the bare background
@@ -313,11 +374,16 @@ void BoardAccessibleTest::changesAreAnnounced()
     p.press(Role::CmndKaito);
     QVERIFY(wasHeard(QAccessible::NameChanged, QStringLiteral("3/ 3")));
     QVERIFY(wasHeard(QAccessible::ValueChanged, QStringLiteral("3/ 3"), 3));
+    // Each new message once, the score with the answer's.
+    const LevelRow first = *LevelTable(1);
+    QCOMPARE(notices(), (QStringList{lines(MsgMemorize), lines(MsgPlacePanels), lines(MsgAllPlaced),
+                                     lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")}));
 
     heard().clear();
     p.press(Role::CmndStart);
     QVERIFY(wasHeard(QAccessible::NameChanged, text(LevelTable(2)->name)));
     QVERIFY(wasHeard(QAccessible::NameChanged, QStringLiteral("0")));
+    QCOMPARE(notices(), QStringList{lines(MsgMemorize)});  // the score of a new board is not news
     QAccessible::installUpdateHandler(before);
 }
 

@@ -19,6 +19,7 @@
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
+#include "window/board_view.h"
 #include "window/help_window.h"
 
 using namespace rukimo;
@@ -123,7 +124,7 @@ void KeyboardTest::theWholeGameIsPlayedWithKeysOnTheFocusedButton()
         else
             p.key(key);
         QCOMPARE(text(c.lblMsg.caption), text(MsgPlacePanels));
-        QCOMPARE(focused(), nullptr);  // no button can be pressed while panels wait
+        QCOMPARE(focused(), w.board());  // no button can be pressed: the board takes the keys
 
         const bool miss = !missedOnce;
         p.placeAll(miss);
@@ -166,7 +167,7 @@ void KeyboardTest::answerLosesTheFocusWithADropElsewhereAndTakesItBackWhenAllAre
     const QPoint slot = p.centreOfPanel(panel);
     p.drag(panel, QPoint(300, 440));
     QVERIFY(!w.button(Role::CmndKaito)->isEnabled());
-    QCOMPARE(focused(), nullptr);
+    QCOMPARE(focused(), w.board());
 
     p.drag(panel, slot);
     QVERIFY(w.button(Role::CmndKaito)->isEnabled());
@@ -180,16 +181,18 @@ void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed_data()
 {
     QTest::addColumn<int>("presses");  // Return presses after the beginner board, with every panel placed after 2
     QTest::addColumn<Role>("button");
-    QTest::newRow("beginner board") << 0 << Role::CmndStart;
-    QTest::newRow("memorising") << 1 << Role::CmndCharenge;
-    QTest::newRow("every panel placed") << 2 << Role::CmndKaito;
-    QTest::newRow("answered") << 3 << Role::CmndStart;
+    QTest::addColumn<bool>("board");  // the drag phase: Tab goes between the button and the board
+    QTest::newRow("beginner board") << 0 << Role::CmndStart << false;
+    QTest::newRow("memorising") << 1 << Role::CmndCharenge << false;
+    QTest::newRow("every panel placed") << 2 << Role::CmndKaito << true;
+    QTest::newRow("answered") << 3 << Role::CmndStart << false;
 }
 
 void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed()
 {
     QFETCH(int, presses);
     QFETCH(Role, button);
+    QFETCH(bool, board);
     WindowFixture f(11);
     QVERIFY(openActive(f));
     Player& p = f.player();
@@ -203,7 +206,7 @@ void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed()
     QPushButton* only = f.window().button(button);
     QCOMPARE(focused(), only);
     p.key(Qt::Key_Tab);
-    QCOMPARE(focused(), only);
+    QCOMPARE(focused(), board ? static_cast<QWidget*>(f.window().board()) : static_cast<QWidget*>(only));
     p.key(Qt::Key_Backtab);
     QCOMPARE(focused(), only);
 }

@@ -1,0 +1,385 @@
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/board_relations.h"
+#include "core/challenge.h"
+#include "core/deal.h"
+#include "core/handlers.h"
+#include "core/keyboard_placement.h"
+#include "core/layout.h"
+#include "core/messages.h"
+#include "support/board_reading.h"
+#include "support/fake_platform.h"
+#include "support/text.h"
+
+using namespace rukimo;
+using namespace rukimo::testing;
+
+namespace {
+
+enum class Phase { Title, BeginnerBoard, Memorising, Result, Ended };
+
+constexpr ControlId panelAt(int i) { return {Role::Img1, i}; }
+constexpr ControlId slotAt(int k) { return {Role::Img2, k}; }
+
+// A level-2 board where every draw lands on its first try. Picture i is
+// memorised on cell i, so answer slot i stands on answer cell i; picture 1's
+// name stands under answer cell 0 and picture 0's under cell 1, the others'
+// under their own cells; the panels lie at home in the same order:
+//   y = 72:   panel 1, panel 0, panel 2    slot 0, slot 1, slot 2
+//   y = 168:  panel 3, panel 4, panel 5    slot 3, slot 4, slot 5
+// So panel 1 scores on slot 0, panel 0 on slot 1, panel k on slot k.
+void twoRowBoard(TestGame& t)
+{
+    for (int i = 0; i < kPictures; ++i)
+        t.random.push(i, kPictures);
+    for (int i = 0; i < kPictures; ++i)
+        t.random.push((i + 1) % kPictures, kPictures);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < 5; ++n)
+            t.random.push(n, 5);
+    }
+    startLevel(t, 2);
+    cmndCharengeClick(t.game);
+}
+
+// Presses keys on the board: L R U D for the arrows, space for Space or
+// Return, E for Escape.
+void press(Game& game, const std::string& keys)
+{
+    for (const char key : keys) {
+        switch (key) {
+        case 'L': moveBoardFocus(game, Direction::Left); break;
+        case 'R': moveBoardFocus(game, Direction::Right); break;
+        case 'U': moveBoardFocus(game, Direction::Up); break;
+        case 'D': moveBoardFocus(game, Direction::Down); break;
+        case ' ': takeOrDropAtFocus(game); break;
+        case 'E': sendHeldHome(game); break;
+        default: QFAIL("unknown key in the script");
+        }
+    }
+}
+
+// Where a panel lies, as a place of the board: its home cell's panel place
+// when it is at home, the slot it lies on otherwise.
+ControlId whereIs(const TestGame& t, int panel)
+{
+    const auto slot = slotUnderPanel(t.game.form, panel);
+    return slot ? slotAt(*slot) : panelAt(panel);
+}
+
+bool atHomeCell(TestGame& t, int panel)
+{
+    const Form1State& s = t.state();
+    const auto cell = static_cast<std::size_t>(s.shuffledCell[static_cast<std::size_t>(panel)]);
+    const Control& p = t.controls().img1[static_cast<std::size_t>(panel)];
+    return p.left == s.homeX[cell] && p.top == s.homeY[cell];
+}
+
+// Moves the focus to a place with arrow keys only, as a player would.
+bool arrowTo(Game& game, ControlId target)
+{
+    for (int step = 0; step < 16; ++step) {
+        const std::optional<Direction> arrow = arrowToward(game, target);
+        if (!arrow)
+            break;
+        moveBoardFocus(game, *arrow);
+    }
+    return focusedPlace(game) == target;
+}
+
+// Everything a key could change.
+struct Snapshot {
+    std::vector<std::pair<float, float>> panels;
+    Int16 placedCount = 0;
+    std::string message;
+    bool kaitoEnabled = false;
+    bool held = false;
+    bool focusSet = false;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const Game& game)
+{
+    Snapshot s;
+    for (const Control& p : game.form.controls.img1)
+        s.panels.emplace_back(p.left, p.top);
+    s.placedCount = game.form.state.placedCount;
+    s.message = game.form.controls.lblMsg.caption;
+    s.kaitoEnabled = game.form.controls.cmndKaito.enabled;
+    s.held = game.pickUp.has_value();
+    s.focusSet = game.boardFocus.has_value();
+    return s;
+}
+
+QPointF centreOf(const Control& c)
+{
+    return {c.left + static_cast<float>(c.width) / 2, c.top + static_cast<float>(c.height) / 2};
+}
+
+std::optional<int> mousePress(TestGame& t, ControlId place)
+{
+    const QPointF p = centreOf(control(t.form(), place));
+    return pressAt(t.game, static_cast<float>(p.x()), static_cast<float>(p.y()));
+}
+
+void mouseRelease(TestGame& t, ControlId place)
+{
+    const QPointF p = centreOf(control(t.form(), place));
+    releaseAt(t.game, static_cast<float>(p.x()), static_cast<float>(p.y()));
+}
+
+}  // namespace
+
+namespace rukimo {
+
+char* toString(const ControlId& id)
+{
+    const char* name = id.role == Role::Img1 ? "Img1" : id.role == Role::Img2 ? "Img2" : "other";
+    return qstrdup(QByteArray(name).append('(').append(QByteArray::number(id.index)).append(')').constData());
+}
+
+}  // namespace rukimo
+
+Q_DECLARE_METATYPE(rukimo::ControlId)
+Q_DECLARE_METATYPE(Phase)
+
+class KeyboardPlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void arrowsMoveAlongRowsAndColumnsAsThePlacesStand_data();
+    void arrowsMoveAlongRowsAndColumnsAsThePlacesStand();
+    void spaceAndEscapePickUpAndDropByTheMouseRules_data();
+    void spaceAndEscapePickUpAndDropByTheMouseRules();
+    void theFocusFollowsAPanelLaidOnASlotAndStartsAfreshOnTheNextBoard();
+    void mouseAndKeysNeverHoldTwoPanels();
+    void answeringWhileAKeyHoldsAPanelFromASlotLetsItGoWhereItLies();
+    void keysOutsideTheDragPhaseChangeNothing_data();
+    void keysOutsideTheDragPhaseChangeNothing();
+    void aWholeBoardPlacedByKeysAloneScoresAsTheMouseWould_data();
+    void aWholeBoardPlacedByKeysAloneScoresAsTheMouseWould();
+};
+
+void KeyboardPlacementTest::arrowsMoveAlongRowsAndColumnsAsThePlacesStand_data()
+{
+    QTest::addColumn<std::string>("setup");  // keys pressed first, to lay panels on slots
+    QTest::addColumn<std::string>("keys");
+    QTest::addColumn<ControlId>("focused");
+    const std::string none;
+    // Panel 0 laid on slot 1 leaves home cell 1 empty.
+    const std::string panelZeroOnSlotOne = "R RRR ";
+    QTest::newRow("first place in reading order") << none << none << panelAt(1);
+    QTest::newRow("right along the home row") << none << std::string("R") << panelAt(0);
+    QTest::newRow("right across to the answer grid") << none << std::string("RRR") << slotAt(0);
+    QTest::newRow("stops at the row's end") << none << std::string("RRRRRRRR") << slotAt(2);
+    QTest::newRow("stops at the row's start") << none << std::string("L") << panelAt(1);
+    QTest::newRow("left back from the answer grid") << none << std::string("RRRL") << panelAt(2);
+    QTest::newRow("down a home column") << none << std::string("RD") << panelAt(4);
+    QTest::newRow("down a slot column") << none << std::string("RRRRD") << slotAt(4);
+    QTest::newRow("stops at the column's end") << none << std::string("DDD") << panelAt(3);
+    QTest::newRow("up a slot column") << none << std::string("RRRRRDU") << slotAt(2);
+    QTest::newRow("a row skips an empty home cell") << panelZeroOnSlotOne << std::string("LLLLR") << panelAt(2);
+    QTest::newRow("a slot holding a panel keeps its place in the row")
+        << panelZeroOnSlotOne << std::string("LR") << slotAt(1);
+    QTest::newRow("up finds nothing above an empty home cell")
+        << panelZeroOnSlotOne << std::string("LLLLDRU") << panelAt(4);
+}
+
+void KeyboardPlacementTest::arrowsMoveAlongRowsAndColumnsAsThePlacesStand()
+{
+    QFETCH(std::string, setup);
+    QFETCH(std::string, keys);
+    QFETCH(ControlId, focused);
+    TestGame t;
+    twoRowBoard(t);
+    press(t.game, setup);
+    press(t.game, keys);
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(focused));
+}
+
+void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules_data()
+{
+    QTest::addColumn<std::string>("keys");
+    QTest::addColumn<int>("panel");  // the panel looked at afterwards
+    QTest::addColumn<ControlId>("lies");
+    QTest::addColumn<int>("placed");
+    QTest::addColumn<int>("held");  // the panel the keys hold afterwards, -1 for none
+
+    QTest::newRow("space at home picks up, nothing moves") << std::string(" ") << 1 << panelAt(1) << 0 << 1;
+    QTest::newRow("space on an empty slot drops there") << std::string(" RRR ") << 1 << slotAt(0) << 1 << -1;
+    QTest::newRow("space on an empty slot picks up nothing") << std::string("RRR ") << 1 << panelAt(1) << 0 << -1;
+    const std::string ontoTakenSlot = "R RRR LLLL RRR ";
+    QTest::newRow("on a taken slot it goes home") << ontoTakenSlot << 1 << panelAt(1) << 1 << -1;
+    QTest::newRow("the taken slot keeps its panel") << ontoTakenSlot << 0 << slotAt(1) << 1 << -1;
+    QTest::newRow("on another panel at home it goes home") << std::string(" R ") << 1 << panelAt(1) << 0 << -1;
+    QTest::newRow("on itself it goes home") << std::string("  ") << 1 << panelAt(1) << 0 << -1;
+    QTest::newRow("picked up again from its slot") << std::string(" RRR  ") << 1 << slotAt(0) << 0 << 1;
+    QTest::newRow("moved from slot to slot") << std::string(" RRR  R ") << 1 << slotAt(1) << 1 << -1;
+    QTest::newRow("escape sends it home from a slot") << std::string(" RRR  E") << 1 << panelAt(1) << 0 << -1;
+    QTest::newRow("escape sends it home from home") << std::string(" RRE") << 1 << panelAt(1) << 0 << -1;
+    QTest::newRow("escape with nothing held") << std::string(" RRR E") << 1 << slotAt(0) << 1 << -1;
+}
+
+void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules()
+{
+    QFETCH(std::string, keys);
+    QFETCH(int, panel);
+    QFETCH(ControlId, lies);
+    QFETCH(int, placed);
+    QFETCH(int, held);
+    TestGame t;
+    twoRowBoard(t);
+    press(t.game, keys);
+
+    QCOMPARE(whereIs(t, panel), lies);
+    if (lies.role == Role::Img1)
+        QVERIFY(atHomeCell(t, panel));
+    QCOMPARE(static_cast<int>(t.state().placedCount), placed);
+    QCOMPARE(t.game.pickUp ? t.game.pickUp->panel : -1, held);
+    QCOMPARE(heldByKey(t.game), held >= 0);
+    QCOMPARE(bytes(t.controls().lblMsg.caption), bytes(MsgPlacePanels));
+    QVERIFY(!t.controls().cmndKaito.enabled);
+}
+
+void KeyboardPlacementTest::theFocusFollowsAPanelLaidOnASlotAndStartsAfreshOnTheNextBoard()
+{
+    TestGame t;
+    twoRowBoard(t);
+    press(t.game, "R");
+    QCOMPARE(mousePress(t, panelAt(0)), std::optional<int>(0));
+    mouseRelease(t, slotAt(2));
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(slotAt(2)));
+
+    QVERIFY(placePanels(t.game, scoringDrops(t.game)));
+    cmndKaitoClick(t.game);
+    QVERIFY(!focusedPlace(t.game));
+    cmndStartClick(t.game);
+    cmndCharengeClick(t.game);
+    // Home cell 0 always holds a panel after the challenge.
+    const std::optional<ControlId> first = focusedPlace(t.game);
+    QVERIFY(first && first->role == Role::Img1);
+    const Control& c = control(t.form(), *first);
+    QCOMPARE(c.left, designHomeX(0));
+    QCOMPARE(c.top, designCellY(0));
+}
+
+void KeyboardPlacementTest::mouseAndKeysNeverHoldTwoPanels()
+{
+    TestGame t;
+    twoRowBoard(t);
+
+    // The keys hold panel 1: the mouse can neither take another nor let it go.
+    press(t.game, " ");
+    QVERIFY(!mousePress(t, panelAt(0)));
+    mouseRelease(t, slotAt(0));
+    cancelDrag(t.game);
+    QVERIFY(heldByKey(t.game));
+    QCOMPARE(t.game.pickUp->panel, 1);
+    QCOMPARE(whereIs(t, 1), panelAt(1));
+    press(t.game, "RRR ");
+    QCOMPARE(whereIs(t, 1), slotAt(0));
+    QCOMPARE(static_cast<int>(t.state().placedCount), 1);
+
+    // The mouse holds panel 2: Space and Escape leave it to the mouse.
+    QCOMPARE(mousePress(t, panelAt(2)), std::optional<int>(2));
+    press(t.game, "R");
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(slotAt(1)));
+    press(t.game, " E");
+    QVERIFY(t.game.pickUp && !t.game.pickUp->byKey);
+    QCOMPARE(t.game.pickUp->panel, 2);
+    QCOMPARE(whereIs(t, 2), panelAt(2));
+    mouseRelease(t, slotAt(1));
+    QCOMPARE(whereIs(t, 2), slotAt(1));
+    QVERIFY(!t.game.pickUp);
+    QCOMPARE(static_cast<int>(t.state().placedCount), 2);
+}
+
+void KeyboardPlacementTest::answeringWhileAKeyHoldsAPanelFromASlotLetsItGoWhereItLies()
+{
+    TestGame t;
+    twoRowBoard(t);
+    QVERIFY(placePanels(t.game, scoringDrops(t.game)));
+    QVERIFY(arrowTo(t.game, slotAt(0)));
+    press(t.game, " ");
+    QVERIFY(heldByKey(t.game));
+    QCOMPARE(static_cast<int>(t.state().placedCount), 5);
+    QVERIFY(t.controls().cmndKaito.enabled);
+    QCOMPARE(bytes(t.controls().lblMsg.caption), bytes(MsgAllPlaced));
+
+    cmndKaitoClick(t.game);
+    QVERIFY(!t.game.pickUp);
+    QCOMPARE(static_cast<int>(t.state().placedCount), 6);
+    QCOMPARE(whereIs(t, 1), slotAt(0));
+    QCOMPARE(bytes(t.controls().lblScore.caption), QByteArray(" 6/ 6 "));
+}
+
+void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing_data()
+{
+    QTest::addColumn<Phase>("phase");
+    QTest::newRow("title") << Phase::Title;
+    QTest::newRow("beginner board") << Phase::BeginnerBoard;
+    QTest::newRow("memorising") << Phase::Memorising;
+    QTest::newRow("after the answer") << Phase::Result;
+    QTest::newRow("program ended") << Phase::Ended;
+}
+
+void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing()
+{
+    QFETCH(Phase, phase);
+    TestGame t;
+    switch (phase) {
+    case Phase::Title: t.ticks(2); break;
+    case Phase::BeginnerBoard: t.finishTitle(); break;
+    case Phase::Memorising: startLevel(t, 2); break;
+    case Phase::Result:
+        twoRowBoard(t);
+        QVERIFY(placePanels(t.game, scoringDrops(t.game, true)));
+        cmndKaitoClick(t.game);
+        break;
+    case Phase::Ended:
+        twoRowBoard(t);
+        t.game.ended = true;
+        break;
+    }
+    const Snapshot before = snapshot(t.game);
+    press(t.game, "LRUD RD E  ");
+    QCOMPARE(snapshot(t.game), before);
+    QVERIFY(!focusedPlace(t.game));
+}
+
+void KeyboardPlacementTest::aWholeBoardPlacedByKeysAloneScoresAsTheMouseWould_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("oneMiss");
+    for (const int level : {1, 2, 3, 4}) {
+        QTest::newRow(qPrintable(QStringLiteral("level %1, all right").arg(level))) << level << false;
+        QTest::newRow(qPrintable(QStringLiteral("level %1, two swapped").arg(level))) << level << true;
+    }
+}
+
+void KeyboardPlacementTest::aWholeBoardPlacedByKeysAloneScoresAsTheMouseWould()
+{
+    QFETCH(int, level);
+    QFETCH(bool, oneMiss);
+    TestGame t;
+    startLevel(t, static_cast<Int16>(level));
+    cmndCharengeClick(t.game);
+    for (const auto& [panel, slot] : scoringDrops(t.game, oneMiss)) {
+        QVERIFY(arrowTo(t.game, panelAt(panel)));
+        press(t.game, " ");
+        QVERIFY(arrowTo(t.game, slotAt(slot)));
+        press(t.game, " ");
+        QCOMPARE(whereIs(t, panel), slotAt(slot));
+    }
+    QVERIFY(t.controls().cmndKaito.enabled);
+    QCOMPARE(bytes(t.controls().lblMsg.caption), bytes(MsgAllPlaced));
+    cmndKaitoClick(t.game);
+    const int total = 3 * level;
+    QCOMPARE(lastResult(t.form()), (std::optional<BoardResult>({oneMiss ? total - 2 : total, total})));
+}
+
+QTEST_APPLESS_MAIN(KeyboardPlacementTest)
+#include "keyboard_placement_test.moc"

@@ -1,0 +1,170 @@
+// The help as assistive technology reads it: a read-only multi-line text
+// whose lines are the lines on screen, a table's cells each a line, and no
+// frame marks in what it hands out.
+
+#include <QAccessible>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include "window/application_setup.h"
+#include "window/help_window.h"
+
+using namespace rukimo;
+
+namespace {
+
+// A paragraph long enough to wrap, then a table of two rows.
+const QString kDocument = QStringLiteral(
+    "<p>ルキモは、絵と名前の組み合わせを覚えるゲームです。どの絵にどの名前がついたかを覚えて、あとで正しい場所へ絵を運びましょう。</p>"
+    "<table><tr><th>レベル</th><th>絵の数</th></tr><tr><td>初級</td><td>3枚</td></tr></table>"
+    "<p>おわり</p>");
+
+QAccessibleTextInterface* textOf(QTextBrowser* browser)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(browser);
+    return iface ? iface->textInterface() : nullptr;
+}
+
+// The document's own lines on screen, as [start, end) offsets.
+QList<QPair<int, int>> screenLines(QTextBrowser* browser)
+{
+    QList<QPair<int, int>> lines;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append({block.position() + line.textStart(), block.position() + line.textStart() + line.textLength()});
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+class DocumentAccessibleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void theHelpIsAReadOnlyMultiLineText();
+    void theTextHasLineBreaksForFrameMarks();
+    void eachScreenLineIsReadWhole_data();
+    void eachScreenLineIsReadWhole();
+    void theLinesBeforeAndAfterAreTheNeighbours();
+    void theCaretIsTheBrowsersCursor();
+
+private:
+    HelpWindow* help_ = nullptr;
+    QTextBrowser* browser_ = nullptr;
+};
+
+void DocumentAccessibleTest::initTestCase()
+{
+    prepareApplication(*qApp);
+}
+
+void DocumentAccessibleTest::init()
+{
+    help_ = new HelpWindow;
+    browser_ = help_->browser();
+    browser_->setHtml(kDocument);
+    help_->resize(240, 320);
+    help_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(help_));
+}
+
+void DocumentAccessibleTest::cleanup()
+{
+    delete help_;
+    help_ = nullptr;
+}
+
+void DocumentAccessibleTest::theHelpIsAReadOnlyMultiLineText()
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(browser_);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().readOnly);
+    QVERIFY(iface->state().multiLine);
+    QVERIFY(iface->textInterface());
+}
+
+void DocumentAccessibleTest::theTextHasLineBreaksForFrameMarks()
+{
+    QAccessibleTextInterface* text = textOf(browser_);
+    QVERIFY(text);
+    const QString all = text->text(0, text->characterCount());
+    QCOMPARE(all.size(), qsizetype{text->characterCount()});  // one character for each of the document's
+    QVERIFY(!all.contains(QChar(0xfdd0)));
+    QVERIFY(!all.contains(QChar(0xfdd1)));
+    QVERIFY(!all.contains(QChar::ParagraphSeparator));
+    QVERIFY(all.contains(QStringLiteral("\nレベル\n絵の数\n初級\n3枚\n")));
+    QVERIFY(all.endsWith(QStringLiteral("おわり")));
+}
+
+void DocumentAccessibleTest::eachScreenLineIsReadWhole_data()
+{
+    QTest::addColumn<QString>("inside");
+    QTest::newRow("the first line of a wrapped paragraph") << QStringLiteral("ルキモは");
+    QTest::newRow("its last line") << QStringLiteral("う。");  // 。 never begins a line
+    QTest::newRow("a heading cell") << QStringLiteral("絵の数");
+    QTest::newRow("a cell of the second row") << QStringLiteral("初級");
+    QTest::newRow("the last paragraph") << QStringLiteral("おわり");
+}
+
+void DocumentAccessibleTest::eachScreenLineIsReadWhole()
+{
+    QFETCH(QString, inside);
+    QAccessibleTextInterface* text = textOf(browser_);
+    const auto at = static_cast<int>(text->text(0, text->characterCount()).indexOf(inside)) + 1;
+    QVERIFY(at > 0);
+    QPair<int, int> expected{-1, -1};
+    for (const QPair<int, int>& line : screenLines(browser_)) {
+        if (at >= line.first && at < line.second)
+            expected = line;
+    }
+    QVERIFY(expected.first >= 0);
+    int start = -1;
+    int end = -1;
+    const QString line = text->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, expected.first);
+    QVERIFY(line.startsWith(text->text(expected.first, expected.second)));
+    QVERIFY(line.trimmed().contains(inside));
+    QVERIFY(line.size() < text->characterCount() / 2);  // a line, not the document
+}
+
+void DocumentAccessibleTest::theLinesBeforeAndAfterAreTheNeighbours()
+{
+    QAccessibleTextInterface* text = textOf(browser_);
+    const QString all = text->text(0, text->characterCount());
+    int start = -1;
+    int end = -1;
+    const auto first = static_cast<int>(all.indexOf(QStringLiteral("初級")));
+    QCOMPARE(text->textBeforeOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(), QStringLiteral("絵の数"));
+    QCOMPARE(text->textAfterOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(), QStringLiteral("3枚"));
+    QCOMPARE(text->textBeforeOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+    // At the very end, the caret stands on the last line.
+    QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), QStringLiteral("おわり"));
+    QCOMPARE(text->textAfterOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), QString());
+}
+
+void DocumentAccessibleTest::theCaretIsTheBrowsersCursor()
+{
+    QAccessibleTextInterface* text = textOf(browser_);
+    browser_->setFocus();
+    QTest::keyClick(browser_, Qt::Key_Down);
+    QVERIFY(browser_->textCursor().position() > 0);  // the keys move a caret
+    QCOMPARE(text->cursorPosition(), browser_->textCursor().position());
+    text->setCursorPosition(5);
+    QCOMPARE(browser_->textCursor().position(), 5);
+    text->setSelection(0, 2, 4);
+    QCOMPARE(text->selectionCount(), 1);
+    QCOMPARE(browser_->textCursor().selectedText(), text->text(2, 4));
+}
+
+QTEST_MAIN(DocumentAccessibleTest)
+#include "document_accessible_test.moc"

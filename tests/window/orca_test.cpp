@@ -1,0 +1,443 @@
+// The game as a blind player hears it: the Orca screen reader runs in the
+// accessibility session beside the real window, every key goes through the
+// X server as a player's keyboard sends it, and the test reads back what
+// Orca spoke from its debug output. Runs inside accessibility_session.sh
+// --with-orca, which starts Orca and names its debug file.
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/board_relations.h"
+#include "core/keyboard_placement.h"
+#include "core/level_table.h"
+#include "core/messages.h"
+#include "support/board_reading.h"
+#include "support/text.h"
+#include "support/window_fixture.h"
+#include "window/application_setup.h"
+#include "window/help_window.h"
+
+using namespace rukimo;
+using namespace rukimo::testing;
+
+namespace {
+
+// Runs the event loop until `done` holds or `ms` pass. The loop sleeps
+// until something arrives, so Orca's calls into the game are answered at
+// once (QTest::qWaitFor naps between its checks, and Orca, asking the game
+// dozens of questions for each event, falls seconds behind).
+[[nodiscard]] bool runUntil(const std::function<bool()>& done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+QString lines(std::string_view message)
+{
+    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QString pictureName(int picture)
+{
+    return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
+}
+
+// What a player hears of a place on the board in the drag phase: a
+// picture at home, or a slot with its name and what lies on it.
+QString heard(const Form& form, ControlId place)
+{
+    if (place.role == Role::Img1)
+        return pictureName(place.index);
+    const std::optional<int> lying = panelOnSlot(form, place.index);
+    return text(nameUnder(form, place)) + QStringLiteral("の解答欄、") +
+           (lying ? pictureName(*lying) : QStringLiteral("空き"));
+}
+
+const char* arrowName(Direction d)
+{
+    switch (d) {
+    case Direction::Left: return "Left";
+    case Direction::Right: return "Right";
+    case Direction::Up: return "Up";
+    case Direction::Down: return "Down";
+    }
+    return "";
+}
+
+// What Orca said, read from its debug output as it grows. Each utterance
+// is logged as «SPEECH OUTPUT: 'words'» followed by the voice it used; the
+// lines of a long utterance are indented under the first.
+class OrcaSpeech {
+public:
+    explicit OrcaSpeech(QString file) : file_(std::move(file)) {}
+
+    // Everything spoken since the last forget(), oldest first.
+    const QStringList& heard()
+    {
+        read();
+        return heard_;
+    }
+
+    void forget()
+    {
+        read();
+        heard_.clear();
+    }
+
+    // Waits, while the game goes on answering Orca, for an utterance that
+    // passes the test; prints what was heard when none does.
+    [[nodiscard]] bool waitFor(const std::function<bool(const QString&)>& test, const char* what, int ms = 20000)
+    {
+        const bool found = runUntil(
+            [&] {
+                for (const QString& said : heard()) {
+                    if (test(said))
+                        return true;
+                }
+                return false;
+            },
+            ms);
+        if (!found) {
+            qWarning("Orca never said %s; it said:", what);
+            for (const QString& said : heard_)
+                qWarning("  '%s'", qPrintable(said));
+        }
+        return found;
+    }
+
+    [[nodiscard]] bool waitToHear(const QString& words, int ms = 20000)
+    {
+        return waitFor([&words](const QString& said) { return said.contains(words); }, qPrintable(words), ms);
+    }
+
+    // Waits until Orca has written nothing for a moment: it has dealt with
+    // every event so far. A key that finds Orca busy is not kept waiting
+    // long by Qt, which then hands it to the game unseen by Orca.
+    [[nodiscard]] bool waitUntilQuiet(int ms = 15000)
+    {
+        qint64 size = -1;
+        QElapsedTimer still;
+        return runUntil(
+            [&] {
+                const qint64 now = QFileInfo(file_).size();
+                if (now != size) {
+                    size = now;
+                    still.start();
+                }
+                return still.elapsed() >= 150;
+            },
+            ms);
+    }
+
+    // Prints what was heard since the last forget(), for the test's log.
+    void print(const char* phase)
+    {
+        qInfo("Orca at %s:", phase);
+        for (const QString& said : heard())
+            qInfo("  '%s'", qPrintable(QString(said).replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
+    }
+
+private:
+    void read()
+    {
+        QFile f(file_);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(read_))
+            return;
+        const QByteArray more = f.readAll();
+        read_ += more.size();
+        pending_ += more;
+        static const QRegularExpression utterance(QStringLiteral("SPEECH OUTPUT: '(.*?)' ?(?:None|\\{|\\[)"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression indent(QStringLiteral("\n +"));
+        const QString text = QString::fromUtf8(pending_);
+        qsizetype consumed = 0;
+        for (auto it = utterance.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            heard_ << m.captured(1).replace(indent, QStringLiteral("\n")).trimmed();
+            consumed = m.capturedEnd();
+        }
+        pending_.remove(0, text.left(consumed).toUtf8().size());
+    }
+
+    QString file_;
+    qint64 read_ = 0;  // bytes of the file read so far
+    QByteArray pending_;  // read, and not yet a whole utterance
+    QStringList heard_;
+};
+
+}  // namespace
+
+class OrcaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond();
+    void theHelpIsReadLineByLine();
+
+private:
+    // Presses keys as the keyboard does, through the X server to the
+    // focused window, where Orca sees them first.
+    [[nodiscard]] bool keys(const QStringList& names) { return xdotool(QStringList{QStringLiteral("key")} + names); }
+    [[nodiscard]] bool xdotool(const QStringList& arguments);
+    // Moves the board's focus to a place with arrow keys, and waits until
+    // Orca has named the place.
+    [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
+    // Carries panels onto slots with the keys alone: to the panel, Space,
+    // to the slot, Return; Orca names each place the focus meets, and the
+    // slot again with the picture on it.
+    [[nodiscard]] bool carry(const Game& game, const std::vector<std::pair<int, int>>& moves);
+    // Asks Orca to read the whole window by its flat review (the number
+    // pad's plus, twice) and waits until it has read the last button; what
+    // it read is heard() afterwards.
+    [[nodiscard]] bool readWindow();
+
+    std::unique_ptr<OrcaSpeech> orca_;
+};
+
+void OrcaTest::initTestCase()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Needs Orca in an AT-SPI session: run through tests/window/accessibility_session.sh --with-orca.");
+    const QString debug = qEnvironmentVariable("RUKIMO_ORCA_DEBUG");
+    QVERIFY2(!debug.isEmpty(), "RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
+    orca_ = std::make_unique<OrcaSpeech>(debug);
+    prepareApplication(*qApp);
+    // Qt's bridge reaches the accessibility bus a moment after start-up; a
+    // window shown before it would be activated unseen by Orca.
+    QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
+}
+
+bool OrcaTest::xdotool(const QStringList& arguments)
+{
+    if (!orca_->waitUntilQuiet()) {
+        qWarning("Orca never fell quiet");
+        return false;
+    }
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    // The game keeps answering while the keys travel through Orca.
+    const bool done = runUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000);
+    if (!done || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+        qWarning("xdotool %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                 xdotool.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+bool OrcaTest::arrowTo(const Game& game, ControlId place)
+{
+    if (focusedPlace(game) == place)
+        return true;
+    for (int step = 0; step < 16; ++step) {
+        const std::optional<Direction> arrow = arrowToward(game, place);
+        if (!arrow)
+            break;
+        const std::optional<ControlId> before = focusedPlace(game);
+        if (!keys({QString::fromLatin1(arrowName(*arrow))}) ||
+            !runUntil([&] { return focusedPlace(game) != before; }, 10000))
+            return false;
+    }
+    return focusedPlace(game) == place && orca_->waitToHear(heard(game.form, place));
+}
+
+bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& moves)
+{
+    for (const auto& [panel, slot] : moves) {
+        const ControlId slotPlace{Role::Img2, slot};
+        if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
+            !runUntil([&] { return heldByKey(game); }, 10000) || !arrowTo(game, slotPlace) ||
+            !keys({QStringLiteral("Return")}) || !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, 10000))
+            return false;
+        // The last drop hands the focus to Answer instead.
+        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
+            return false;
+    }
+    return true;
+}
+
+bool OrcaTest::readWindow()
+{
+    orca_->forget();
+    const QString last = QStringLiteral("解答");
+    return keys({QStringLiteral("KP_Add"), QStringLiteral("KP_Add")}) &&
+           orca_->waitFor([&last](const QString& said) { return said == last; }, "the last button in flat review");
+}
+
+void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
+{
+    WindowFixture f(42);
+    QVERIFY(f.openPastTitle());
+    GameWindow& w = f.window();
+    Player& p = f.player();
+    const Controls& c = f.controls();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    OrcaSpeech& orca = *orca_;
+
+    // The beginner board: Orca meets the window with Start focused.
+    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    orca.print("the beginner board");
+
+    // Memorising: the message is spoken, and reading the window gives
+    // every picture with the name under it.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(orca.waitToHear(lines(MsgMemorize)));
+    std::map<int, std::string> memorised;
+    for (int i = 0; i < kPictures; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        if (c.img1[u].shown)
+            memorised[i] = c.lbl1[u].caption;
+    }
+    QCOMPARE(memorised.size(), std::size_t{3});
+    orca.print("memorising");
+    QVERIFY(readWindow());
+    for (const auto& [picture, name] : memorised)
+        QVERIFY(orca.waitToHear(pictureName(picture) + QStringLiteral("、") + text(name)));
+    orca.print("reading the window while memorising");
+
+    // The challenge: the new message is spoken, the board takes the focus
+    // with every button disabled, and "where am I" (the number pad's
+    // Enter) answers with the place the focus stands on.
+    orca.forget();
+    p.memorise();
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
+    QVERIFY(focusedPlace(f.game()));
+    const QString firstPlace = heard(f.game().form, *focusedPlace(f.game()));
+    QVERIFY(orca.waitToHear(firstPlace));
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(firstPlace));
+    QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
+    orca.print("the challenge");
+
+    // The panels carried with the keys, each slot named with what lies on
+    // it; every slot filled: the message, and Answer takes the focus.
+    orca.forget();
+    QVERIFY(carry(f.game(), scoringDrops(f.game())));
+    QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
+    QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
+    orca.print("the panels carried, every slot filled");
+
+    // The answer: the message with the score, then every slot says it is right.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Return")}));
+    const LevelRow first = *LevelTable(1);
+    QVERIFY(orca.waitToHear(lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")));
+    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    orca.print("the answer");
+    QVERIFY(readWindow());
+    for (const auto& [picture, name] : memorised)
+        QVERIFY(orca.waitToHear(text(name) + QStringLiteral("の解答欄、") + pictureName(picture) + QStringLiteral("、正解")));
+    orca.print("reading the window after the answer");
+
+    // The second level: the memorise time runs out, and two pictures are
+    // swapped.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(orca.waitToHear(lines(MsgMemorize)));
+    p.memorise();
+    while (c.lblMsg.caption != MsgPlacePanels)
+        p.tick();
+    QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
+    QVERIFY(carry(f.game(), scoringDrops(f.game(), true)));
+    QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6")));
+    orca.print("the second level");
+    QVERIFY(readWindow());
+    QVERIFY(orca.waitToHear(QStringLiteral("、不正解")));
+    int wrong = 0;
+    for (const QString& said : orca.heard())
+        wrong += static_cast<int>(said.count(QStringLiteral("、不正解")));
+    QCOMPARE(wrong, 2);
+    orca.print("reading the window after a miss");
+}
+
+void OrcaTest::theHelpIsReadLineByLine()
+{
+    WindowFixture f(42);
+    QVERIFY(QFile::copy(QStringLiteral(RUKIMO_HELP_DOCUMENT), f.dir().file(QStringLiteral("Rukimo.html"))));
+    QVERIFY(f.openPastTitle());
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    OrcaSpeech& orca = *orca_;
+    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+
+    // F1: Orca meets a text and reads the line the caret is on, not the
+    // whole help at once.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("F1")}));
+    QVERIFY(orca.waitToHear(QStringLiteral("read only text")));
+    QVERIFY(orca.waitToHear(QStringLiteral("ルキモの遊び方")));
+    QTextBrowser* browser = f.window().helpWindow()->browser();
+    QVERIFY(browser->hasFocus());
+    for (const QString& said : orca.heard())
+        QVERIFY2(said.size() < 100, qPrintable(said));
+    orca.print("the help opened");
+
+    // Down speaks each line on screen, into the level table, where each
+    // cell is a line of its own, with no frame marks.
+    auto lineAtCaret = [browser] {
+        const QTextCursor c = browser->textCursor();
+        const QTextLine line = c.block().layout()->lineForTextPosition(c.positionInBlock());
+        return c.block().text().mid(line.textStart(), line.textLength()).trimmed();
+    };
+    orca.forget();
+    QStringList cells;
+    for (int down = 0; down < 40 && cells.size() < 2; ++down) {
+        const int before = browser->textCursor().position();
+        QVERIFY(keys({QStringLiteral("Down")}));
+        QVERIFY(runUntil([&] { return browser->textCursor().position() != before; }, 10000));
+        const QString line = lineAtCaret();
+        if (!line.isEmpty())
+            QVERIFY(orca.waitToHear(line));
+        if (browser->textCursor().currentTable())
+            cells << line;
+    }
+    QCOMPARE(cells, (QStringList{QStringLiteral("レベル"), QStringLiteral("初級")}));
+    for (const QString& said : orca.heard()) {
+        QVERIFY2(!said.contains(QChar(0xfdd0)) && !said.contains(QChar(0xfdd1)), qPrintable(said));
+        QVERIFY2(said.size() < 100, qPrintable(said));
+    }
+    orca.print("reading down into the table");
+
+    // Control+End: the last line, spoken while Control is still held.
+    orca.forget();
+    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("key"), QStringLiteral("End")}));
+    const bool atEnd = runUntil([browser] { return browser->textCursor().atEnd(); }, 10000);
+    const bool heardLast = atEnd && orca.waitToHear(lineAtCaret());
+    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
+    QVERIFY(atEnd);
+    QVERIFY(heardLast);
+    orca.print("the end of the help");
+}
+
+QTEST_MAIN(OrcaTest)
+#include "orca_test.moc"
