@@ -14,6 +14,7 @@ packages=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libasound2
   debhelper dpkg-dev fakeroot lintian openbox
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools qt6-declarative-dev libwayland-dev
+  autopkgtest piuparts mmdebstrap
 )
 
 missing=()
