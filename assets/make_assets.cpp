@@ -1,6 +1,7 @@
 // Draws the game's artwork into the directory named on the command line:
 // the twelve pictures, the credit banner and the window icon, each at 1x and
-// the pictures and banner at 2x as well, and the icon once more as SVG.
+// the pictures and banner at 2x as well, the icon at every size a desktop
+// asks for, and once more as SVG.
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ void makeAll(const QDir& dir)
     save(rukimo::drawCreditBanner(1), dir, QStringLiteral("banner.png"));
     save(rukimo::drawCreditBanner(2), dir, QStringLiteral("banner@2x.png"));
     save(rukimo::drawWindowIcon(32), dir, QStringLiteral("icon.png"));
-    for (const int size : {48, 64, 128})
+    for (const int size : {16, 22, 24, 48, 64, 128})
         save(rukimo::drawWindowIcon(size), dir, QStringLiteral("icon-%1.png").arg(size));
     QFile svg(dir.filePath(QStringLiteral("icon.svg")));
     if (!svg.open(QIODevice::WriteOnly) || svg.write(rukimo::windowIconSvg()) < 0 || !svg.flush())

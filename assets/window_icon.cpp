@@ -31,10 +31,8 @@ QPainterPath placed(const QPainterPath& glyph, double left, double top)
 // The brush face sets its katakana small in wide cells, so a word in one line
 // would be too small to read in a square. The glyphs are laid out by their
 // ink instead, ル and キ on the first row and モ centred under them.
-QPainterPath titleOutline()
+QPainterPath wordOutline(const QRawFont& raw, const QList<quint32>& glyphs)
 {
-    const QRawFont raw = QRawFont::fromFont(requireFont(kFamily, kOutlinePixels, kTitle));
-    const QList<quint32> glyphs = raw.glyphIndexesForString(kTitle);
     const QPainterPath ru = raw.pathForGlyph(glyphs.at(0));
     const QPainterPath ki = raw.pathForGlyph(glyphs.at(1));
     const QPainterPath mo = raw.pathForGlyph(glyphs.at(2));
@@ -50,11 +48,25 @@ QPainterPath titleOutline()
     return word;
 }
 
-// Centres the outline in a square of `size` with a tenth of it as margin.
+// Below this size three glyphs in a square blur into a smudge; the small
+// icons carry the word's first letter ル alone, as large as the square allows.
+constexpr int kSmallestWordIcon = 32;
+
+QPainterPath titleOutline(int size)
+{
+    const QRawFont raw = QRawFont::fromFont(requireFont(kFamily, kOutlinePixels, kTitle));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(kTitle);
+    if (size < kSmallestWordIcon)
+        return placed(raw.pathForGlyph(glyphs.at(0)), 0, 0);
+    return wordOutline(raw, glyphs);
+}
+
+// Centres the outline in a square of `size` with a tenth of it as margin;
+// a small icon keeps a margin of one pixel, so the letter takes every other.
 QTransform fitted(const QPainterPath& outline, int size)
 {
     const QRectF bounds = outline.boundingRect();
-    const double margin = size / 10.0;
+    const double margin = size < kSmallestWordIcon ? 1.0 : size / 10.0;
     const double fit = (size - 2 * margin) / std::max(bounds.width(), bounds.height());
     QTransform transform;
     transform.translate(size / 2.0, size / 2.0);
@@ -63,10 +75,13 @@ QTransform fitted(const QPainterPath& outline, int size)
     return transform;
 }
 
-// The face's strokes are fine; small icons get them thickened by up to
-// two pixels so they do not fade into the ground.
+// The face's strokes are fine; icons get them thickened by up to two pixels
+// so they do not fade into the ground, the small ones by a whole pixel, which
+// is what keeps a stroke dark on a grid of 16 pixels.
 double strokePixels(int size)
 {
+    if (size < kSmallestWordIcon)
+        return 1.0;
     return std::min(size / 32.0, 2.0);
 }
 
@@ -90,7 +105,7 @@ QImage drawWindowIcon(int size)
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QPainterPath outline = titleOutline();
+    const QPainterPath outline = titleOutline(size);
     const QTransform transform = fitted(outline, size);
     painter.setTransform(transform);
 
@@ -107,7 +122,7 @@ QByteArray windowIconSvg()
 {
     // Drawn as the 128-pixel icon is, at twice its size.
     constexpr int kSize = 256;
-    const QPainterPath outline = titleOutline();
+    const QPainterPath outline = titleOutline(kSize);
     const QPainterPath placed = fitted(outline, kSize).map(outline);
 
     QString data;

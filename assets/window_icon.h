@@ -5,7 +5,7 @@
 namespace rukimo {
 
 // The window icon at `size` × `size`, laid out for that size rather than
-// scaled from another.
+// scaled from another: below 32 pixels it shows the first letter alone.
 QImage drawWindowIcon(int size);
 
 // The same icon as an SVG document, for desktops that scale it: the

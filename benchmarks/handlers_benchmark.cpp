@@ -1,16 +1,21 @@
 // Timings of the handlers a player waits on: dealing, the challenge, the
-// answer check, the hit test under the pointer, and one drag move of a
-// panel together with the repaint it causes.
+// answer check, the hit test under the pointer, one drag move of a panel
+// together with the repaint it causes, and Help over a help document that
+// cannot be read, with the memory that leaves taken.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/challenge.h"
 #include "core/deal.h"
@@ -25,9 +30,11 @@
 #include "support/board_reading.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
+#include "support/unreadable_entry.h"
 #include "window/application_setup.h"
 #include "window/board_view.h"
 #include "window/game_window.h"
+#include "window/help_window.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
@@ -52,11 +59,11 @@ struct ClockGame {
     FakePlatform platform;
     FakeProgress progress;
     ClockRandom random;
-    Game game = makeGame(Ports{platform, platform, progress, platform, platform, platform, random});
+    Game game = makeGame(portsOnFakes(platform, progress, random));
 
     ClockGame()
     {
-        form1Load(game, "/game/", RecordPlace{"/game/record.dat", PlaceProblem::None, {}});
+        loadInProgramDir(game, "/game/");
         for (int i = 0; i < kTitleEndTick; ++i)
             timer1Tick(game);
         game.form.state.level = kTopLevel;
@@ -285,6 +292,49 @@ void dragMoveWithRepaint(benchmark::State& state)
         fail(state, "a move did not cause exactly one paint of the board");
 }
 
+// Resident memory of this process in bytes; -1 when it cannot be read.
+long long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Help chosen with something unusable at Rukimo.html: the wait until the
+// help window says it cannot be read, and the resident memory taken since
+// before the first of those answers.
+void helpOverAnUnreadableDocument(benchmark::State& state, UnreadableEntry entry)
+{
+    WindowGame w;
+    if (!w.ready()) {
+        fail(state, "the window did not get past its title");
+        return;
+    }
+    if (!makeEntry(entry, QFile::encodeName(w.dir.file(QStringLiteral("Rukimo.html"))))) {
+        fail(state, "the unusable help document could not be made");
+        return;
+    }
+    QAction* help = w.window.menuBar()->actions().front();
+    // The help window is made once, outside the measure, as a player who
+    // opens Help a second time finds it.
+    help->trigger();
+    if (!w.window.helpWindow() || !w.window.helpWindow()->isVisible()) {
+        fail(state, "Help did not show the help window");
+        return;
+    }
+    w.window.helpWindow()->close();
+    const long long before = residentBytes();
+    for (auto _ : state) {
+        help->trigger();
+        state.PauseTiming();
+        w.window.helpWindow()->close();
+        state.ResumeTiming();
+    }
+    state.counters["resident_growth_bytes"] = static_cast<double>(residentBytes() - before);
+}
+
 // The offscreen screen can neither grab the mouse nor pass size hints on;
 // its warnings about that say nothing about the timings.
 QtMessageHandler passOn = nullptr;
@@ -307,6 +357,15 @@ BENCHMARK(answerCheckAtTopLevel)->ArgName("mistakes")->Arg(0)->Arg(1)->Apply([](
 });
 BENCHMARK(hitTestOverTheBoard)->Apply([](auto* b) { repeated(b, benchmark::kNanosecond); });
 BENCHMARK(dragMoveWithRepaint)->Apply([](auto* b) { repeated(b, benchmark::kMicrosecond); });
+BENCHMARK_CAPTURE(helpOverAnUnreadableDocument, fifo, UnreadableEntry::Fifo)->Apply([](auto* b) {
+    repeated(b, benchmark::kMicrosecond);
+});
+BENCHMARK_CAPTURE(helpOverAnUnreadableDocument, link_to_dev_zero, UnreadableEntry::LinkToDevZero)->Apply([](auto* b) {
+    repeated(b, benchmark::kMicrosecond);
+});
+BENCHMARK_CAPTURE(helpOverAnUnreadableDocument, sparse_200_mb, UnreadableEntry::Sparse200MB)->Apply([](auto* b) {
+    repeated(b, benchmark::kMicrosecond);
+});
 
 int main(int argc, char* argv[])
 {

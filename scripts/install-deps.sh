@@ -7,12 +7,14 @@ packages=(
   build-essential cmake ninja-build pkgconf
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-color-emoji fonts-kouzan-mouhitsu
-  xvfb xauth xdotool time strace python3
+  xvfb xauth xdotool x11-utils time strace python3
   clang libclang-rt-14-dev libbenchmark-dev
   appstream desktop-file-utils man-db libxml2-utils valgrind
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libasound2
   debhelper dpkg-dev fakeroot lintian openbox
+  qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools qt6-declarative-dev libwayland-dev
+  autopkgtest piuparts mmdebstrap
 )
 
 missing=()

@@ -39,6 +39,7 @@ GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record,
       timer_([this] { deliverTick(); }),
       prompts_(*this, [this] { beforeModal(); }),
       measure_(*this),
+      help_(*this),
       programEnd_([this] { endProgram(); }),
       game_(makeGame(Ports{timer_, prompts_, progress, measure_, help_, programEnd_, random}))
 {
@@ -179,6 +180,10 @@ void GameWindow::sessionEnding(QSessionManager& manager)
 
 void GameWindow::placeOnScreen()
 {
+    // A Wayland client has no say in where its window goes: the compositor
+    // places it, and a position asked for is dropped.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;

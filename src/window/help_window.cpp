@@ -1,10 +1,12 @@
 #include "window/help_window.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <utility>
 
 #include "core/display_text.h"
@@ -59,7 +61,12 @@ void HelpWindow::showTopic(const std::string& file, int contextNumber)
 {
     show();
     raise();
-    activateWindow();
+    // It belongs to the game's window, so Qt counts it active whenever that
+    // window is, and activateWindow() would leave the keyboard there. A
+    // Wayland compositor gives a new window the keyboard itself and turns
+    // such a request down with a warning.
+    if (QWindow* handle = windowHandle(); handle && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        handle->requestActivate();
     const std::optional<std::string> document = readHelpDocument(file);
     if (!document) {
         browser_->setHtml(QStringLiteral("<h3>ヘルプを表示できません</h3><p>ヘルプファイルが見つからないか、"

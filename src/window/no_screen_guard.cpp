@@ -1,5 +1,7 @@
 #include "window/no_screen_guard.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,7 +38,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 {
     if (isNoPlatformFailure(type, text)) {
         // The warnings held so far only explain the failure in Qt's terms.
-        std::fprintf(stderr, "%s\n", noScreenMessage().toUtf8().constData());
+        QStringList said;
+        for (const HeldMessage& m : held)
+            said << m.text;
+        std::fprintf(stderr, "%s\n", noScreenMessage(said).toUtf8().constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -64,9 +69,68 @@ NoScreenGuard::~NoScreenGuard()
     }
 }
 
-QString noScreenMessage()
+namespace {
+
+QString environment(const char* name)
 {
-    return QStringLiteral("ルキモ: 画面に接続できません (DISPLAY=%1)").arg(qEnvironmentVariable("DISPLAY"));
+    return qEnvironmentVariable(name);
+}
+
+// Where a platform's name came from: the variable, or Qt's -platform option.
+QString platformSource(const QString& platform)
+{
+    const QString variable = environment("QT_QPA_PLATFORM");
+    return variable.split(QLatin1Char(';')).contains(platform) ? QStringLiteral("QT_QPA_PLATFORM=") + variable
+                                                               : QStringLiteral("-platform ") + platform;
+}
+
+QString waylandDisplay()
+{
+    // Qt's Wayland plugin falls back to this name, as libwayland does.
+    const QString name = environment("WAYLAND_DISPLAY");
+    return QStringLiteral("WAYLAND_DISPLAY=") + (name.isEmpty() ? QStringLiteral("wayland-0") : name);
+}
+
+QString xDisplay(const QString& tried)
+{
+    return tried == environment("DISPLAY") ? QStringLiteral("DISPLAY=") + tried : QStringLiteral("-display ") + tried;
+}
+
+}  // namespace
+
+QString noScreenMessage(const QStringList& qtMessages)
+{
+    static const QRegularExpression missingPlugin(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression failedPlugin(QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression noXDisplay(QStringLiteral("^could not connect to display (.*)$"));
+
+    // Each platform Qt tried, in its order, by what it could not reach.
+    QStringList tried;
+    bool xcbNamed = false;
+    bool waylandNamed = false;
+    for (const QString& text : qtMessages) {
+        if (const QRegularExpressionMatch m = missingPlugin.match(text); m.hasMatch()) {
+            const QString platform = m.captured(1);
+            tried << (platform == QLatin1String("wayland")
+                          ? waylandDisplay() + QStringLiteral(": Wayland 用の Qt プラグイン (qt6-wayland) がインストールされていません")
+                          : platformSource(platform) + QStringLiteral(": この名前の Qt プラットフォームプラグインはありません"));
+        } else if (const QRegularExpressionMatch x = noXDisplay.match(text); x.hasMatch()) {
+            tried << xDisplay(x.captured(1));
+            xcbNamed = true;
+        } else if (text.startsWith(QLatin1String("Failed to create wl_display"))) {
+            tried << waylandDisplay();
+            waylandNamed = true;
+        } else if (const QRegularExpressionMatch f = failedPlugin.match(text); f.hasMatch()) {
+            const QString platform = f.captured(1);
+            if ((platform == QLatin1String("xcb") && !xcbNamed) || (platform == QLatin1String("wayland") && !waylandNamed))
+                tried << (platform == QLatin1String("xcb") ? xDisplay(environment("DISPLAY")) : waylandDisplay());
+            else if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
+                tried << platformSource(platform);
+        }
+    }
+    if (tried.isEmpty())
+        tried << xDisplay(environment("DISPLAY"));
+    return QStringLiteral("ルキモ: 画面に接続できません (%1)").arg(tried.join(QStringLiteral("、")));
 }
 
 }  // namespace rukimo

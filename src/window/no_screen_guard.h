@@ -6,6 +6,7 @@
 // the start, and Qt alone knows every platform and fallback it tries.
 
 #include <QString>
+#include <QStringList>
 
 namespace rukimo {
 
@@ -19,7 +20,9 @@ public:
     NoScreenGuard& operator=(const NoScreenGuard&) = delete;
 };
 
-// The line said when no screen can be reached, naming DISPLAY.
-QString noScreenMessage();
+// The line said when no screen can be reached: from Qt's own messages on
+// the way, each platform it tried and what it could not reach there (the X
+// or Wayland display, or a plugin that is not installed).
+QString noScreenMessage(const QStringList& qtMessages);
 
 }  // namespace rukimo

@@ -58,13 +58,13 @@ TextSize CaptionMeasure::measure(const std::string& caption, const FontSpec& fon
     return {size.width(), size.height()};
 }
 
-WindowHelp::WindowHelp() = default;
+WindowHelp::WindowHelp(QWidget& owner) : owner_(owner) {}
 WindowHelp::~WindowHelp() = default;
 
 void WindowHelp::showHelp(const std::string& file, int contextNumber)
 {
     if (!window_)
-        window_ = std::make_unique<HelpWindow>();
+        window_ = std::make_unique<HelpWindow>(&owner_);
     window_->showTopic(file, contextNumber);
 }
 

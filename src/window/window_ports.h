@@ -50,15 +50,18 @@ private:
     const QWidget& window_;
 };
 
-// The help window, made when help is first asked for.
+// The help window, made when help is first asked for: a window of its own
+// that belongs to the game's, so that the window system keeps it with the
+// game and above it.
 class WindowHelp final : public HelpPort {
 public:
-    WindowHelp();
+    explicit WindowHelp(QWidget& owner);
     ~WindowHelp();
     void showHelp(const std::string& file, int contextNumber) override;
     HelpWindow* window() const { return window_.get(); }
     void close();
 private:
+    QWidget& owner_;
     std::unique_ptr<HelpWindow> window_;
 };
 

@@ -12,10 +12,14 @@
 #include "core/messages.h"
 #include "core/save_failure_text.h"
 #include "support/board_reading.h"
+#include "support/control_name.h"
 #include "support/fake_platform.h"
+#include "support/phase.h"
 #include "support/text.h"
 
 using namespace rukimo;
+using rukimo::testing::Phase;
+using rukimo::testing::controlName;
 using rukimo::testing::placePanels;
 using rukimo::testing::scoringDrops;
 using rukimo::testing::startLevel;
@@ -46,7 +50,6 @@ QList<int> ints(const std::vector<std::int16_t>& values)
 QStringList describe(const Game& game)
 {
     const Form1State& s = game.form.state;
-    const Controls& c = game.form.controls;
     QStringList lines;
     lines << QStringLiteral("level %1 lastCell %2 tickCount %3 inTitle %4 timer %5")
                  .arg(s.level)
@@ -58,27 +61,25 @@ QStringList describe(const Game& game)
                  .arg(s.dragEnabled)
                  .arg(s.placedCount)
                  .arg(s.score);
-    const auto add = [&lines](const QString& name, const Control& control) {
+    const auto add = [&lines, &game](ControlId id) {
+        const Control& control = rukimo::control(game.form, id);
         lines << QStringLiteral("%1 at %2,%3 shown %4 enabled %5 '%6'")
-                     .arg(name)
+                     .arg(text(controlName(id)))
                      .arg(double(control.left))
                      .arg(double(control.top))
                      .arg(control.shown)
                      .arg(control.enabled)
                      .arg(text(control.caption));
     };
-    add("CmndStart", c.cmndStart);
-    add("CmndCharenge", c.cmndCharenge);
-    add("CmndKaito", c.cmndKaito);
-    add("LblMsg", c.lblMsg);
-    add("LblLevel", c.lblLevel);
-    add("LblScore", c.lblScore);
-    for (std::size_t i = 0; i < c.img1.size(); ++i)
-        add(QStringLiteral("Img1(%1)").arg(i), c.img1[i]);
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        add(QStringLiteral("Img2(%1)").arg(i), c.img2[i]);
-        add(QStringLiteral("Lbl1(%1)").arg(i), c.lbl1[i]);
-        add(QStringLiteral("Lbl2(%1)").arg(i), c.lbl2[i]);
+    for (const Role role : {Role::CmndStart, Role::CmndCharenge, Role::CmndKaito, Role::LblMsg, Role::LblLevel,
+                            Role::LblScore})
+        add({role});
+    for (int i = 0; i < 2 * kPictures; ++i)
+        add({Role::Img1, i});
+    for (int i = 0; i < kPictures; ++i) {
+        add({Role::Img2, i});
+        add({Role::Lbl1, i});
+        add({Role::Lbl2, i});
     }
     lines << QStringLiteral("title lines %1").arg(game.form.surface.texts.size());
     return lines;
@@ -93,33 +94,17 @@ bool placeEveryPanel(TestGame& t, bool swapFirstTwo)
            t.controls().cmndKaito.enabled;
 }
 
-enum class Phase { Title, BeginnerBoard, Memorise, AllPlaced };
-
-// A board at the given level in the given phase; the title has no level.
-// False when the board could not be brought there.
-bool reach(TestGame& t, Phase phase, int level)
+// The game in the given phase at the given level, with every panel placed
+// in the drag phase, so that closing meets Answer ready to press.
+bool reachForClosing(TestGame& t, Phase phase, int level)
 {
-    switch (phase) {
-    case Phase::Title:
-        t.ticks(3);
-        return true;
-    case Phase::BeginnerBoard:
-        t.finishTitle();
-        return true;
-    case Phase::Memorise:
-        startLevel(t, static_cast<Int16>(level));
-        t.ticks(2);
-        return true;
-    case Phase::AllPlaced:
-        startLevel(t, static_cast<Int16>(level));
-        return placeEveryPanel(t, false);
-    }
-    return false;
+    if (phase != Phase::Drag)
+        return reach(t, phase, static_cast<Int16>(level));
+    startLevel(t, static_cast<Int16>(level));
+    return placeEveryPanel(t, false);
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(Phase)
 
 class ClosingTest : public QObject {
     Q_OBJECT
@@ -144,9 +129,9 @@ void ClosingTest::closingBelowLevelTwoEndsWithoutAsking_data()
     QTest::addColumn<Phase>("phase");
     QTest::addColumn<int>("level");
     QTest::newRow("during the title") << Phase::Title << 0;
-    QTest::newRow("at the beginner board") << Phase::BeginnerBoard << 1;
+    QTest::newRow("at the beginner board") << Phase::Beginner << 1;
     QTest::newRow("memorising at level 1") << Phase::Memorise << 1;
-    QTest::newRow("all placed at level 1") << Phase::AllPlaced << 1;
+    QTest::newRow("all placed at level 1") << Phase::Drag << 1;
 }
 
 void ClosingTest::closingBelowLevelTwoEndsWithoutAsking()
@@ -154,7 +139,7 @@ void ClosingTest::closingBelowLevelTwoEndsWithoutAsking()
     QFETCH(Phase, phase);
     QFETCH(int, level);
     TestGame t;
-    QVERIFY(reach(t, phase, level));
+    QVERIFY(reachForClosing(t, phase, level));
     QCOMPARE(t.state().level, level);
     t.platform.saveAnswer = SaveAnswer::Yes;
 
@@ -395,9 +380,9 @@ void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<SaveAnswer>("answer");
     QTest::newRow("closed during the title") << Phase::Title << 0 << SaveAnswer::Cancel;
-    QTest::newRow("closed at the beginner board") << Phase::BeginnerBoard << 1 << SaveAnswer::Cancel;
+    QTest::newRow("closed at the beginner board") << Phase::Beginner << 1 << SaveAnswer::Cancel;
     QTest::newRow("saved while memorising at level 3") << Phase::Memorise << 3 << SaveAnswer::Yes;
-    QTest::newRow("not saved with all placed at level 2") << Phase::AllPlaced << 2 << SaveAnswer::No;
+    QTest::newRow("not saved with all placed at level 2") << Phase::Drag << 2 << SaveAnswer::No;
 }
 
 void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
@@ -406,7 +391,7 @@ void ClosingTest::afterTheProgramEndedNoHandlerDoesAnything()
     QFETCH(int, level);
     QFETCH(SaveAnswer, answer);
     TestGame t;
-    QVERIFY(reach(t, phase, level));
+    QVERIFY(reachForClosing(t, phase, level));
     t.platform.saveAnswer = answer;
     QVERIFY(form1Unload(t.game));
     QCOMPARE(t.platform.programEnds, 1);

@@ -5,7 +5,6 @@
 #include <array>
 #include <numeric>
 #include <random>
-#include <string_view>
 #include <vector>
 
 #include "core/challenge.h"
@@ -15,27 +14,15 @@
 #include "core/hit_test.h"
 #include "core/layout.h"
 #include "core/messages.h"
+#include "support/board_invariants.h"
+#include "support/control_name.h"
+#include "support/control_rect.h"
 #include "support/fake_platform.h"
+#include "support/phase.h"
 #include "support/text.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
-
-namespace rukimo {
-
-char* toString(const ControlId& id)
-{
-    static constexpr std::array<const char*, 14> names{
-        "background", "CmndStart", "CmndCharenge", "CmndKaito", "LblMsg", "LblMsg2", "LblLevel",
-        "LblScore",   "LblSeikai", "ImgRogo",      "Img1",      "Img2",   "Lbl1",    "Lbl2",
-    };
-    QByteArray text = names[static_cast<std::size_t>(id.role)];
-    if (id.role >= Role::Img1)
-        text += "(" + QByteArray::number(id.index) + ")";
-    return qstrdup(text.constData());
-}
-
-}  // namespace rukimo
 
 Q_DECLARE_METATYPE(rukimo::ControlId)
 
@@ -43,7 +30,7 @@ namespace {
 
 QPoint at(const Control& c)
 {
-    return QPoint(static_cast<int>(c.left), static_cast<int>(c.top));
+    return rectOf(c).topLeft();
 }
 
 Control& panel(TestGame& t, int i)
@@ -200,44 +187,6 @@ QPoint releasePoint(std::mt19937& gen, const Controls& c)
     if (below(gen, 2) == 0)
         return QPoint(below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientWidth + below(gen, 40), below(gen, kClientHeight));
     return QPoint(below(gen, kClientWidth), below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientHeight + below(gen, 40));
-}
-
-// What is wrong with the board after a completed drop; empty when nothing is.
-QString boardProblem(const TestGame& t, bool lastDropOnSlot)
-{
-    const Controls& c = t.game.form.controls;
-    const Form1State& s = t.game.form.state;
-    int covered = 0;
-    bool everySlotCovered = true;
-    for (std::size_t k = 0; k < kPictures; ++k) {
-        if (!c.img2[k].shown)
-            continue;
-        int panelsHere = 0;
-        for (std::size_t i = 0; i < kPictures; ++i)
-            panelsHere += liesOn(c.img1[i], c.img2[k]);
-        if (panelsHere > 1)
-            return QStringLiteral("%1 panels share slot %2").arg(panelsHere).arg(k);
-        covered += panelsHere;
-        everySlotCovered = everySlotCovered && panelsHere == 1;
-    }
-    if (s.placedCount != covered)
-        return QStringLiteral("placedCount is %1 but %2 panels lie on slots").arg(s.placedCount).arg(covered);
-    for (std::size_t i = 0; i < kPictures; ++i) {
-        if (!inPlay(s, static_cast<int>(i)))
-            continue;
-        const auto home = static_cast<std::size_t>(s.shuffledCell[i]);
-        const bool atHome = c.img1[i].left == s.homeX[home] && c.img1[i].top == s.homeY[home];
-        const bool onSlot = std::any_of(c.img2.begin(), c.img2.end(),
-                                        [&](const Control& slot) { return slot.shown && liesOn(c.img1[i], slot); });
-        if (!atHome && !onSlot)
-            return QStringLiteral("panel %1 lies neither at home nor on a slot").arg(i);
-    }
-    if (c.cmndKaito.enabled != (everySlotCovered && lastDropOnSlot))
-        return QStringLiteral("Answer is %1 with every slot covered: %2, last drop on a slot: %3")
-            .arg(c.cmndKaito.enabled ? "enabled" : "disabled")
-            .arg(everySlotCovered)
-            .arg(lastDropOnSlot);
-    return {};
 }
 
 }  // namespace
@@ -527,24 +476,17 @@ void DragDropTest::movingFromSlotToSlotUncountsAtPickUpAndCountsAtDrop()
 
 void DragDropTest::pressesOutsideTheDragPhaseDoNothing_data()
 {
-    QTest::addColumn<int>("phase");
-    QTest::newRow("beginner board, before the first deal") << 0;
-    QTest::newRow("memorise phase") << 1;
-    QTest::newRow("result phase, panels on slots") << 2;
+    QTest::addColumn<Phase>("phase");
+    QTest::newRow("beginner board, before the first deal") << Phase::Beginner;
+    QTest::newRow("memorise phase") << Phase::Memorise;
+    QTest::newRow("result phase, panels on slots") << Phase::Result;
 }
 
 void DragDropTest::pressesOutsideTheDragPhaseDoNothing()
 {
-    QFETCH(int, phase);
+    QFETCH(Phase, phase);
     TestGame t;
-    if (phase == 0)
-        t.finishTitle();
-    if (phase == 1)
-        startLevel(t, 1);
-    if (phase == 2) {
-        beginnerBoardAllPlaced(t);
-        cmndKaitoClick(t.game);
-    }
+    QVERIFY(reach(t, phase, 1));
     std::array<QPoint, 2 * kPictures> before{};
     for (std::size_t i = 0; i < before.size(); ++i)
         before[i] = at(t.controls().img1[i]);
@@ -691,14 +633,14 @@ void DragDropTest::countAndAnswerButtonStayTrueOverRandomPlay()
             }
             const QPoint p = releasePoint(gen, t.controls());
             releaseAt(t.game, static_cast<float>(p.x()), static_cast<float>(p.y()));
-            const Control& panel = t.controls().img1[static_cast<std::size_t>(dragged)];
-            const bool ontoSlot = std::any_of(t.controls().img2.begin(), t.controls().img2.end(),
-                                              [&](const Control& slot) { return slot.shown && liesOn(panel, slot); });
             dragged = -1;
             filled = filled || t.controls().cmndKaito.enabled;
-            const QString problem = boardProblem(t, ontoSlot);
-            QVERIFY2(problem.isEmpty(),
-                     qPrintable(QStringLiteral("level %1, seed %2, step %3: %4").arg(level).arg(seed).arg(step).arg(problem)));
+            const auto problem = brokenBoardInvariant(t.game, {Phase::Drag, true, false});
+            QVERIFY2(!problem, qPrintable(QStringLiteral("level %1, seed %2, step %3: %4")
+                                              .arg(level)
+                                              .arg(seed)
+                                              .arg(step)
+                                              .arg(text(problem.value_or(std::string())))));
         }
         boardsFilled += filled;
     }

@@ -12,15 +12,15 @@
 #include "core/layout.h"
 #include "core/messages.h"
 #include "support/board_reading.h"
+#include "support/control_name.h"
 #include "support/fake_platform.h"
+#include "support/phase.h"
 #include "support/text.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
 
 namespace {
-
-enum class Phase { Title, BeginnerBoard, Memorising, Result, Ended };
 
 constexpr ControlId panelAt(int i) { return {Role::Img1, i}; }
 constexpr ControlId slotAt(int k) { return {Role::Img2, k}; }
@@ -134,18 +134,7 @@ void mouseRelease(TestGame& t, ControlId place)
 
 }  // namespace
 
-namespace rukimo {
-
-char* toString(const ControlId& id)
-{
-    const char* name = id.role == Role::Img1 ? "Img1" : id.role == Role::Img2 ? "Img2" : "other";
-    return qstrdup(QByteArray(name).append('(').append(QByteArray::number(id.index)).append(')').constData());
-}
-
-}  // namespace rukimo
-
 Q_DECLARE_METATYPE(rukimo::ControlId)
-Q_DECLARE_METATYPE(Phase)
 
 class KeyboardPlacementTest : public QObject {
     Q_OBJECT
@@ -320,8 +309,8 @@ void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing_data()
 {
     QTest::addColumn<Phase>("phase");
     QTest::newRow("title") << Phase::Title;
-    QTest::newRow("beginner board") << Phase::BeginnerBoard;
-    QTest::newRow("memorising") << Phase::Memorising;
+    QTest::newRow("beginner board") << Phase::Beginner;
+    QTest::newRow("memorising") << Phase::Memorise;
     QTest::newRow("after the answer") << Phase::Result;
     QTest::newRow("program ended") << Phase::Ended;
 }
@@ -331,9 +320,10 @@ void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing()
     QFETCH(Phase, phase);
     TestGame t;
     switch (phase) {
-    case Phase::Title: t.ticks(2); break;
-    case Phase::BeginnerBoard: t.finishTitle(); break;
-    case Phase::Memorising: startLevel(t, 2); break;
+    case Phase::Title:
+    case Phase::Beginner:
+    case Phase::Memorise: QVERIFY(reach(t, phase, 2)); break;
+    case Phase::Drag: QFAIL("the keys' own phase is not a row here"); break;
     case Phase::Result:
         twoRowBoard(t);
         QVERIFY(placePanels(t.game, scoringDrops(t.game, true)));

@@ -54,6 +54,9 @@ $programdir/rukimo
 $programdir/Rukimo.html
 $datadir/applications/$app_id.desktop
 $datadir/metainfo/$app_id.metainfo.xml
+$datadir/icons/hicolor/16x16/apps/$app_id.png
+$datadir/icons/hicolor/22x22/apps/$app_id.png
+$datadir/icons/hicolor/24x24/apps/$app_id.png
 $datadir/icons/hicolor/32x32/apps/$app_id.png
 $datadir/icons/hicolor/48x48/apps/$app_id.png
 $datadir/icons/hicolor/64x64/apps/$app_id.png
@@ -87,7 +90,7 @@ if [ -f "$launcher" ]; then
 fi
 
 # Each icon is a PNG of the size its directory names.
-for size in 32 48 64 128; do
+for size in 16 22 24 32 48 64 128; do
     icon=$prefix/$datadir/icons/hicolor/${size}x${size}/apps/$app_id.png
     [ -f "$icon" ] || continue
     signature=$(od -An -tx1 -N8 "$icon" | tr -d ' \n')
@@ -171,13 +174,16 @@ game_pid=$!
 
 # The game waits for the player, so it must still be running after a while.
 # By then the launcher has replaced itself with the real executable, which
-# must be the moved one, given the arguments the launcher was given.
+# must be the moved one, started by its plain absolute path (as ps shows
+# it) and given the arguments the launcher was given.
 sleep 3
 if kill -0 "$game_pid" 2>/dev/null; then
     if [ -r "/proc/$game_pid/exe" ]; then
         exe=$(readlink "/proc/$game_pid/exe")
         [ "$exe" = "$moved/$programdir/rukimo" ] ||
             fail "the launcher started $exe instead of $moved/$programdir/rukimo"
+        argv0=$(tr '\0' '\n' <"/proc/$game_pid/cmdline" | head -n 1)
+        [ "$argv0" = "$moved/$programdir/rukimo" ] || fail "the launcher started the game as $argv0"
         args=$(tr '\0' '\n' <"/proc/$game_pid/cmdline" | tail -n +2 | tr '\n' ' ')
         [ "$args" = "-platform offscreen " ] || fail "the game was given the arguments: $args"
     fi

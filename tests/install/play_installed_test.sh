@@ -110,27 +110,36 @@ find_window() {
     oy=$((Y + menu_bar))
 }
 
+# X hands the game its input in the order it was sent, so clicks and drags
+# follow one another without pauses; only what is read back off the screen
+# waits, for the board to show it.
 click() {
     xdotool mousemove $((ox + $1)) $((oy + $2)) click 1
-    sleep 0.3
 }
 drag() {
-    xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1
-    sleep 0.1
-    xdotool mousemove $((ox + ($1 + $3) / 2)) $((oy + ($2 + $4) / 2))
-    sleep 0.1
-    xdotool mousemove $((ox + $3)) $((oy + $4))
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.2
+    xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1 \
+        mousemove $((ox + ($1 + $3) / 2)) $((oy + ($2 + $4) / 2)) \
+        mousemove $((ox + $3)) $((oy + $4)) mouseup 1
+}
+# Waits up to $4 seconds for the point ($1, $2) of the client area to show
+# the colour $3.
+wait_for_colour() {
+    for _ in $(seq $(($4 * 10))); do
+        [ "$(colour "$1" "$2")" = "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # Centres of the buttons, of the three home cells and slots of level 1, and
 # a point on the left edge of each slot's name label, which a name's ink
-# never reaches (a long name is condensed to fill the label's width).
+# never reaches (a long name is condensed to fill the label's width). The
+# name label under home cell 0 shows while memorising and in the answer,
+# and is hidden while the pictures are dragged.
 start_x=308 start_y=152 challenge_y=200 answer_y=248
 home_x="52 140 228" slot_x="388 484 580" cell_y=100
-label_x="352 448 544" label_y=139
+label_x="352 448 544" label_y=139 home_label_x=16
+background="192 192 255" name_yellow="255 255 128"
 
 # One of the six orders of the three slots, by number.
 order() {
@@ -145,21 +154,21 @@ nth() {
 
 play_level_one() {
     # The title ends after seven seconds with the red Start button shown.
-    for _ in $(seq 150); do
-        [ "$(colour 282 140)" = "255 0 0" ] && break
-        sleep 0.1
-    done
-    [ "$(colour 282 140)" = "255 0 0" ] || fail "the beginner board did not come"
+    wait_for_colour 282 140 "255 0 0" 15 || fail "the beginner board did not come"
     attempt=0
     while [ $attempt -lt 60 ]; do
         click $start_x $start_y
         click $start_x $challenge_y
+        wait_for_colour $home_label_x $label_y "$background" 10 ||
+            fail "the board did not reach the drag phase after Start and Challenge"
         slots=$(order $attempt)
         for panel in 0 1 2; do
             slot=$(nth "$panel" "$slots")
             drag "$(nth $panel "$home_x")" $cell_y "$(nth "$slot" "$slot_x")" $cell_y
         done
         click $start_x $answer_y
+        wait_for_colour $home_label_x $label_y "$name_yellow" 10 ||
+            fail "the answer did not show after three pictures were placed"
         right=0
         for slot in 0 1 2; do
             [ "$(colour "$(nth $slot "$label_x")" $label_y)" = "255 255 128" ] && right=$((right + 1))

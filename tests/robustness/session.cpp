@@ -69,7 +69,7 @@ std::string answerName(SaveAnswer answer)
 }  // namespace
 
 Session::Rig::Rig(std::uint64_t drawSeed)
-    : random(drawSeed), game(makeGame(Ports{platform, platform, progress, platform, platform, platform, random}))
+    : random(drawSeed), game(makeGame(testing::portsOnFakes(platform, progress, random)))
 {
 }
 
@@ -81,7 +81,7 @@ Session::Session(const Setup& setup) : setup_(setup), game_(setup.drawSeed)
     p.resumeAnswer = setup.resume;
     p.whileBoxOpen = [this] { ticksInBox(boxTicks_); };
     game_.progress.stored = setup.stored;
-    form1Load(game_.game, "/game/", RecordPlace{"/game/record.dat", PlaceProblem::None, {}});
+    testing::loadInProgramDir(game_.game, "/game/");
     if (const auto failure = brokenInvariant(*this))
         violation_ = "at start-up: " + *failure;
 }
@@ -196,7 +196,7 @@ void Session::click(EventKind kind)
         expected_.ticks = 0;
         return;
     default: {
-        const bool cleared = everyPanelCorrect(g.form);
+        const bool cleared = testing::everyPanelCorrect(g.form);
         cmndKaitoClick(g);
         expected_.phase = Phase::Result;
         if (heldByKey(g))

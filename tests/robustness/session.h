@@ -12,10 +12,12 @@
 
 #include "robustness/event.h"
 #include "support/fake_platform.h"
+#include "support/phase.h"
 
 namespace rukimo::robustness {
 
-enum class Phase { Title, Beginner, Memorise, Drag, Result, Ended };
+using testing::Phase;
+using testing::phaseName;
 
 // What the game must show, worked out from the events alone.
 struct Expectation {

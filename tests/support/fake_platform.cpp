@@ -84,15 +84,23 @@ void FakePlatform::showHelp(const std::string& file, int contextNumber)
     helpShown.emplace_back(file, contextNumber);
 }
 
-TestGame::TestGame(const std::string& programDir)
-    : game(makeGame(Ports{platform, platform, progress, platform, platform, platform, random}))
+Ports portsOnFakes(FakePlatform& platform, FakeProgress& progress, RandomSource& random)
 {
-    platform.game = &game;
-    // record.dat in the program directory, as a writable program folder has it.
+    return Ports{platform, platform, progress, platform, platform, platform, random};
+}
+
+void loadInProgramDir(Game& game, const std::string& programDir)
+{
     std::string folder = programDir;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     form1Load(game, programDir, RecordPlace{folder + "record.dat", PlaceProblem::None, {}});
+}
+
+TestGame::TestGame(const std::string& programDir) : game(makeGame(portsOnFakes(platform, progress, random)))
+{
+    platform.game = &game;
+    loadInProgramDir(game, programDir);
 }
 
 void TestGame::ticks(int count)

@@ -71,6 +71,14 @@ struct FakePlatform final : TimerPort, PromptPort, TextMeasurePort, HelpPort, Pr
     void endProgram() override { ++programEnds; }
 };
 
+// The ports of a game on these fakes: the platform stands for every port
+// but the stored progress and the random source.
+Ports portsOnFakes(FakePlatform& platform, FakeProgress& progress, RandomSource& random);
+
+// Loads the game with record.dat in the program directory, as a writable
+// program folder has it.
+void loadInProgramDir(Game& game, const std::string& programDir);
+
 // A game on fakes, loaded with a program directory.
 struct TestGame {
     FakePlatform platform;

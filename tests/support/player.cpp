@@ -6,18 +6,10 @@
 #include <vector>
 
 #include "support/board_reading.h"
+#include "support/control_rect.h"
 #include "window/board_view.h"
 
 namespace rukimo::testing {
-
-namespace {
-
-QPoint centreOf(const Control& c)
-{
-    return {static_cast<int>(c.left) + c.width / 2, static_cast<int>(c.top) + c.height / 2};
-}
-
-}  // namespace
 
 void Player::tick(int count)
 {
@@ -91,12 +83,12 @@ void Player::placeWithCorrect(int correct)
 
 QPoint Player::centreOfSlot(int slot) const
 {
-    return centreOf(window_.game().form.controls.img2[static_cast<std::size_t>(slot)]);
+    return rectOf(window_.game().form.controls.img2[static_cast<std::size_t>(slot)]).center();
 }
 
 QPoint Player::centreOfPanel(int panel) const
 {
-    return centreOf(window_.game().form.controls.img1[static_cast<std::size_t>(panel)]);
+    return rectOf(window_.game().form.controls.img1[static_cast<std::size_t>(panel)]).center();
 }
 
 }  // namespace rukimo::testing

@@ -96,10 +96,11 @@ void ClosingWindowTest::closingAtLevelOneEndsAtOnce()
     QVERIFY(f.openPastTitle());
     QSignalSpy ended(&f.window(), &GameWindow::programEnded);
     BoxAnswerer answerer({QMessageBox::Yes});
+    // A prompt would open, and be answered, inside close().
     f.window().close();
-    QTest::qWait(30);
     QCOMPARE(answerer.seen().size(), 0u);
     QCOMPARE(ended.count(), 1);
+    QVERIFY(!f.window().isVisible());
     QVERIFY(!QFile::exists(f.record()));
 }
 

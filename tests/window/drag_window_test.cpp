@@ -4,6 +4,7 @@
 
 #include "core/layout.h"
 #include "core/messages.h"
+#include "support/control_rect.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
 #include "support/temp_program_dir.h"
@@ -16,11 +17,6 @@ using namespace rukimo;
 using namespace rukimo::testing;
 
 namespace {
-
-QRect rectOf(const Control& c)
-{
-    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
-}
 
 // The share of a rectangle's pixels that differ from the background.
 double coveredShare(const QImage& image, const QRect& r)

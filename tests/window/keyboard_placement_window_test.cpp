@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "support/arrow_keys.h"
 #include "support/board_reading.h"
+#include "support/control_rect.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/board_view.h"
@@ -89,11 +90,6 @@ bool placeByKeys(WindowFixture& f, const std::map<int, std::string>& names, bool
             return false;
     }
     return true;
-}
-
-QRect rectOf(const Control& c)
-{
-    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
 }
 
 // The colour of a logical pixel of the board, on an image grabbed at the

@@ -316,7 +316,9 @@ void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt()
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QCOMPARE(help->browser()->source().fragment(), QStringLiteral("context-1"));
-    QVERIFY(QTest::qWaitForWindowActive(help));
+    // Qt counts a window that belongs to the active one as active already:
+    // wait until the help window itself has the keyboard.
+    QTRY_COMPARE(QApplication::activeWindow(), help);
     QCOMPARE(f.game().form.state.tickCount, before.state.tickCount);
     QCOMPARE(f.game().form.timerRunning, before.timerRunning);
     QCOMPARE(f.game().form.controls.lblMsg.caption, before.controls.lblMsg.caption);

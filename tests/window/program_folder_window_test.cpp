@@ -1,8 +1,10 @@
 // The game copied into folders whose names are not UTF-8, and into one whose
 // path is longer than PATH_MAX, finds its folder by the executable's own
 // path: the stored level is offered, the help is shown, the save lands
-// beside the executable, and nothing is made at the root or in the working
-// directory.
+// beside the executable, no record.dat appears at the root, and nothing
+// new appears in the working directory or in the folders the test made.
+// (The root as a whole is not compared: other programs on the machine may
+// add to it at any time.)
 
 #include <QDir>
 #include <QMenuBar>
@@ -104,9 +106,14 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
 }
 
-QByteArray fileContent(const char* path)
+// What stands at /record.dat, where a game that lost its folder would write:
+// nothing, or an entry and its bytes.
+std::optional<QByteArray> rootRecord()
 {
-    QFile file(QString::fromUtf8(path));
+    struct stat entry {};
+    if (::lstat("/record.dat", &entry) != 0)
+        return std::nullopt;
+    QFile file(QStringLiteral("/record.dat"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -223,10 +230,12 @@ void ProgramFolderWindowTest::theGameWorksBesideItsExecutableWhateverTheFolderIs
     QVERIFY(put(place.folderFd, "Rukimo.html", help.readAll(), 0644));
     QVERIFY(put(place.folderFd, "record.dat", QByteArray("\x03\x00", 2), 0644));
 
-    const QStringList rootBefore = entries(QStringLiteral("/"));
+    const std::optional<QByteArray> rootRecordBefore = rootRecord();
+    const QStringList tempBefore = entries(root.path());
     const QStringList cwdBefore = entriesAt(place.cwdFd);
     const std::optional<Outcome> outcome = runFrom(place.cwdFd, place.argv0);
-    const QStringList rootAfter = entries(QStringLiteral("/"));
+    const std::optional<QByteArray> rootRecordAfter = rootRecord();
+    const QStringList tempAfter = entries(root.path());
     const QStringList cwdAfter = entriesAt(place.cwdFd);
     const QByteArray stored = get(place.folderFd, "record.dat");
     const QStringList folderAfter = entriesAt(place.folderFd);
@@ -245,22 +254,22 @@ void ProgramFolderWindowTest::theGameWorksBesideItsExecutableWhateverTheFolderIs
     QCOMPARE(lines[5], QByteArray("ended 1"));
     QCOMPARE(stored, QByteArray("\x04\x00", 2));
 
-    QCOMPARE(rootAfter, rootBefore);
+    QCOMPARE(rootRecordAfter, rootRecordBefore);
+    QCOMPARE(tempAfter, tempBefore);
     QCOMPARE(cwdAfter, cwdBefore);
     QCOMPARE(folderAfter.size(), 3);  // probe, Rukimo.html and record.dat, nothing more
 }
 
 // A folder that could not be found: the game starts, help says it has no
-// file, the save is refused with a message, and nothing is written at the
-// root or in the working directory.
+// file, the save is refused with a message, no record.dat appears at the
+// root, and nothing is written in the working directory.
 void ProgramFolderWindowTest::anUnknownProgramFolderWritesNothingAnywhere()
 {
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
-    const QStringList rootBefore = entries(QStringLiteral("/"));
-    const QByteArray rootRecordBefore = fileContent("/record.dat");
+    const std::optional<QByteArray> rootRecordBefore = rootRecord();
     {
         WindowFixture f(6);
         QVERIFY(f.open(std::string{}, besideProgram(std::string{})));
@@ -281,8 +290,7 @@ void ProgramFolderWindowTest::anUnknownProgramFolderWritesNothingAnywhere()
     const QStringList cwdAfter = entries(QDir::currentPath());
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(cwdAfter, QStringList{});
-    QCOMPARE(entries(QStringLiteral("/")), rootBefore);
-    QCOMPARE(fileContent("/record.dat"), rootRecordBefore);
+    QCOMPARE(rootRecord(), rootRecordBefore);
 }
 
 QTEST_MAIN(ProgramFolderWindowTest)

@@ -20,6 +20,8 @@
 #include "core/level_table.h"
 #include "core/messages.h"
 #include "support/box_answerer.h"
+#include "support/control_name.h"
+#include "support/control_rect.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
@@ -38,32 +40,6 @@ const QRect kClientArea(0, 0, kClientWidth, kClientHeight);
 
 // A focused button's frame is two pixels wide; its caption keeps one more.
 constexpr int kButtonCaptionMargin = 3;
-
-QRect rectOf(const Control& c)
-{
-    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
-}
-
-QString nameOf(ControlId id)
-{
-    switch (id.role) {
-    case Role::WindowBackground: return QStringLiteral("Form1");
-    case Role::CmndStart: return QStringLiteral("CmndStart");
-    case Role::CmndCharenge: return QStringLiteral("CmndCharenge");
-    case Role::CmndKaito: return QStringLiteral("CmndKaito");
-    case Role::LblMsg: return QStringLiteral("LblMsg");
-    case Role::LblMsg2: return QStringLiteral("LblMsg2");
-    case Role::LblLevel: return QStringLiteral("LblLevel");
-    case Role::LblScore: return QStringLiteral("LblScore");
-    case Role::LblSeikai: return QStringLiteral("LblSeikai");
-    case Role::ImgRogo: return QStringLiteral("ImgRogo");
-    case Role::Img1: return QStringLiteral("Img1(%1)").arg(id.index);
-    case Role::Img2: return QStringLiteral("Img2(%1)").arg(id.index);
-    case Role::Lbl1: return QStringLiteral("Lbl1(%1)").arg(id.index);
-    case Role::Lbl2: return QStringLiteral("Lbl2(%1)").arg(id.index);
-    }
-    return {};
-}
 
 QString describe(const QRect& r)
 {
@@ -108,7 +84,7 @@ QStringList problemsOf(WindowFixture& f, ControlId id)
 {
     const Control& c = control(f.game().form, id);
     const QRect r = rectOf(c);
-    const QString name = nameOf(id) + QStringLiteral(" '%1'").arg(text(c.caption));
+    const QString name = text(controlName(id)) + QStringLiteral(" '%1'").arg(text(c.caption));
     QStringList problems;
     if (!kClientArea.contains(r))
         problems << name + QStringLiteral(" at ") + describe(r) + QStringLiteral(" reaches out of the client area");
@@ -135,7 +111,7 @@ QStringList problemsOnBoard(WindowFixture& f, const QString& phase)
     for (const ControlId id : stackingTopToBottom()) {
         const Control& c = control(f.game().form, id);
         if (c.kind == ControlKind::PushButton && f.window().button(id.role)->isVisible() != c.shown)
-            problems << nameOf(id) + QStringLiteral(" is shown otherwise than its model");
+            problems << text(controlName(id)) + QStringLiteral(" is shown otherwise than its model");
         if (c.shown)
             problems << problemsOf(f, id);
     }

@@ -5,6 +5,7 @@
 
 #include "core/layout.h"
 #include "support/box_answerer.h"
+#include "support/control_rect.h"
 #include "support/fake_platform.h"
 #include "support/temp_program_dir.h"
 #include "support/window_fixture.h"
@@ -128,7 +129,7 @@ void WindowTest::pictureFramesHaveABorderAndAStretchedPicture()
     f.player().tick(kTitleEndTick);
     const QImage image = f.grab();
     const Control& panel = f.controls().img1[2];
-    const QRect frame(static_cast<int>(panel.left), static_cast<int>(panel.top), panel.width, panel.height);
+    const QRect frame = rectOf(panel);
     for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
         QCOMPARE(image.pixelColor(corner), QColor(Qt::black));
     // The sandwich canvas is stretched to the whole frame: it covers most of it.
@@ -194,16 +195,19 @@ void WindowTest::buttonsTakeFocusInOrderAndEnterPressesThem()
 void WindowTest::resizingMovesNothing()
 {
     WindowFixture f;
-    QVERIFY(f.open());
-    f.player().tick(kTitleEndTick);
-    const Form before = f.window().game().form;
-    f.window().resize(300, 200);
-    QTest::qWait(20);
-    f.window().resize(900, 700);
-    QTest::qWait(20);
-    for (std::size_t i = 0; i < kPictures; ++i)
-        QCOMPARE(f.controls().img1[i].left, before.controls.img1[i].left);
-    QCOMPARE(f.window().button(Role::CmndStart)->pos(), QPoint(280, 136));
+    QVERIFY(f.openPastTitle());
+    const QImage before = f.grab();
+    const QRect start = f.window().button(Role::CmndStart)->geometry();
+    for (const QSize size : {QSize(300, 200), QSize(900, 700)}) {
+        f.window().resize(size);
+        QTRY_COMPARE(f.window().size(), size);
+        // The board is drawn where it was: the part both sizes show is the same.
+        const QImage after = f.grab();
+        const QRect kept = after.rect() & before.rect();
+        QVERIFY(after.size() != before.size());
+        QCOMPARE(after.copy(kept), before.copy(kept));
+        QCOMPARE(f.window().button(Role::CmndStart)->geometry(), start);
+    }
 }
 
 void WindowTest::aStoredLevelIsOfferedInAJapaneseBox()
@@ -273,7 +277,7 @@ void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
     label.caption = "ハンバーガーとアイスクリームとサンドウィッチ";
     f.window().refresh();
     const QImage image = f.grab();
-    const QRect r(static_cast<int>(label.left), static_cast<int>(label.top), label.width, label.height);
+    const QRect r = rectOf(label);
     const QColor black(Qt::black);
     // Text on both of the lines that fit, none beyond the label's edges.
     QVERIFY(pixelsNear(image, QRect(r.left(), r.top(), r.width(), 12), black) > 20);
