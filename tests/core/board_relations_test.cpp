@@ -178,6 +178,11 @@ void BoardRelationsTest::panelsAndSlotsFindEachOtherOnAHalfFilledBoard()
     QVERIFY(!panelOnSlot(form, -1).has_value());
     QVERIFY(!panelOnSlot(form, kPictures).has_value());
     QVERIFY(!slotUnderPanel(form, kPictures).has_value());
+
+    // A hidden panel fills no slot, wherever it was left.
+    const auto [hidden, itsSlot] = plan.front();
+    t.game.form.controls.img1[static_cast<std::size_t>(hidden)].shown = false;
+    QVERIFY(!panelOnSlot(form, itsSlot).has_value());
 }
 
 void BoardRelationsTest::theLastResultIsTheAnswerChecksOwnCountUntilTheNextDeal_data()

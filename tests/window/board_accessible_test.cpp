@@ -3,12 +3,16 @@
 // phase, and the announcements of a change.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <vector>
 
+#include "core/layout.h"
 #include "core/level_table.h"
+#include "core/keyboard_placement.h"
 #include "core/messages.h"
+#include "support/arrow_keys.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
@@ -155,9 +159,13 @@ private slots:
     void theBeginnerBoardReadsInOrder();
     void memorisingShowsEachPictureWithTheNameUnderIt();
     void slotsCarryTheirNamesAndWhatLiesOnThem();
+    void picturesAreReadRowByRowAtHomeThenOnTheAnswerGridThenTheSlots_data();
+    void picturesAreReadRowByRowAtHomeThenOnTheAnswerGridThenTheSlots();
+    void theAnswerShowsTheScoreAndTheMemorisedNames_data();
     void theAnswerShowsTheScoreAndTheMemorisedNames();
     void aPointFindsTheTopmostChild();
     void changesAreAnnounced();
+    void theKeyboardsPlaceAndWhatComesOntoItAreAnnounced();
 };
 
 void BoardAccessibleTest::initTestCase()
@@ -268,10 +276,87 @@ void BoardAccessibleTest::slotsCarryTheirNamesAndWhatLiesOnThem()
     QCOMPARE(onTop->text(QAccessible::Name), namedPicture(panel, under->caption));  // the slot's name shows under it
 }
 
-void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
+void BoardAccessibleTest::picturesAreReadRowByRowAtHomeThenOnTheAnswerGridThenTheSlots_data()
 {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("placed");  // panels carried onto the slots, in the order of their numbers
+    QTest::newRow("level 2, all at home") << 2 << 0;
+    QTest::newRow("level 3, four on the answer grid") << 3 << 4;
+    QTest::newRow("level 4, seven on the answer grid") << 4 << 7;
+}
+
+void BoardAccessibleTest::picturesAreReadRowByRowAtHomeThenOnTheAnswerGridThenTheSlots()
+{
+    QFETCH(int, level);
+    QFETCH(int, placed);
     WindowFixture f(42);
     QVERIFY(f.openPastTitle());
+    f.state().level = static_cast<Int16>(level);
+    Player& p = f.player();
+    p.press(Role::CmndStart);
+    p.press(Role::CmndCharenge);
+    const Controls& c = f.controls();
+    int slot = 0;
+    for (int panel = 0, carried = 0; panel < kPictures && carried < placed; ++panel) {
+        if (!c.img1[static_cast<std::size_t>(panel)].shown)
+            continue;
+        while (!c.img2[static_cast<std::size_t>(slot)].shown)
+            ++slot;
+        p.drag(panel, p.centreOfSlot(slot++));
+        ++carried;
+    }
+
+    // What stands at each cell's place, walked row by row from the top,
+    // left to right: the panels at home, then those on the answer grid,
+    // then the slots under them.
+    const auto at = [&](const auto& frames, float x, float y) -> const Control* {
+        for (const Control& frame : frames) {
+            if (frame.shown && frame.left == x && frame.top == y)
+                return &frame;
+        }
+        return nullptr;
+    };
+    QList<QRect> home, onGrid, answerSlots;
+    for (int cell = 0; cell < kPictures; cell += 3) {
+        for (int column = 0; column < 3; ++column) {
+            const float y = designCellY(cell);
+            if (const Control* panel = at(c.img1, designHomeX(column), y))
+                home << onScreen(f, *panel);
+            if (const Control* panel = at(c.img1, designSlotX(column), y))
+                onGrid << onScreen(f, *panel);
+            if (const Control* s = at(c.img2, designSlotX(column), y))
+                answerSlots << onScreen(f, *s);
+        }
+    }
+    QCOMPARE(home.size() + onGrid.size(), 3 * level);
+    QCOMPARE(onGrid.size(), placed);
+    QCOMPARE(answerSlots.size(), 3 * level);
+
+    QList<QRect> read;
+    for (QAccessibleInterface* child : childrenOf(boardInterface(f))) {
+        if (child->role() == QAccessible::Graphic)
+            read << child->rect();
+    }
+    QCOMPARE(read, home + onGrid + answerSlots);
+}
+
+void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("correct");
+    QTest::newRow("level 1, one right") << 1 << 1;
+    QTest::newRow("level 2, four right") << 2 << 4;
+    QTest::newRow("level 3, none right") << 3 << 0;
+    QTest::newRow("level 4, all right") << 4 << 12;
+}
+
+void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
+{
+    QFETCH(int, level);
+    QFETCH(int, correct);
+    WindowFixture f(42);
+    QVERIFY(f.openPastTitle());
+    f.state().level = static_cast<Int16>(level);
     Player& p = f.player();
     p.press(Role::CmndStart);
     p.memorise();
@@ -281,16 +366,18 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
         if (c.img1[static_cast<std::size_t>(i)].shown)
             memorised.emplace_back(i, c.lbl1[static_cast<std::size_t>(i)].caption);
     }
+    const int total = 3 * level;
+    QCOMPARE(static_cast<int>(memorised.size()), total);
     p.press(Role::CmndCharenge);
-    p.placeAll(true);
+    p.placeWithCorrect(correct);
     p.press(Role::CmndKaito);
 
     QAccessibleInterface* score = childOn(f, c.lblScore, QAccessible::StaticText);
     QVERIFY(score);
-    QCOMPARE(score->text(QAccessible::Name), QStringLiteral("1/ 3"));
+    QCOMPARE(score->text(QAccessible::Name), text(scoreText(correct, total)).trimmed());
     QVERIFY(score->valueInterface());
-    QCOMPARE(score->valueInterface()->currentValue().toInt(), 1);
-    QCOMPARE(score->valueInterface()->maximumValue().toInt(), 3);
+    QCOMPARE(score->valueInterface()->currentValue().toInt(), correct);
+    QCOMPARE(score->valueInterface()->maximumValue().toInt(), total);
 
     // The memorised layout stands again on the left, each copy with its name.
     for (const auto& [i, name] : memorised) {
@@ -299,8 +386,7 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
         QCOMPARE(copy->text(QAccessible::Name), namedPicture(i, name));
     }
 
-    // Each slot says whether the picture on it lies above its own name:
-    // the two swapped pictures do not.
+    // Each slot says whether the picture on it lies above its own name.
     int right = 0;
     int wrong = 0;
     for (std::size_t k = 0; k < kPictures; ++k) {
@@ -323,8 +409,8 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
         ++(ownName == under->caption ? right : wrong);
         QCOMPARE(slotOn(f, slot)->text(QAccessible::Name), slotName(under->caption, pictureName(lying), verdict));
     }
-    QCOMPARE(right, 1);
-    QCOMPARE(wrong, 2);
+    QCOMPARE(right, correct);
+    QCOMPARE(wrong, total - correct);
 }
 
 void BoardAccessibleTest::aPointFindsTheTopmostChild()
@@ -384,6 +470,46 @@ void BoardAccessibleTest::changesAreAnnounced()
     QVERIFY(wasHeard(QAccessible::NameChanged, text(LevelTable(2)->name)));
     QVERIFY(wasHeard(QAccessible::NameChanged, QStringLiteral("0")));
     QCOMPARE(notices(), QStringList{lines(MsgMemorize)});  // the score of a new board is not news
+    QAccessible::installUpdateHandler(before);
+}
+
+void BoardAccessibleTest::theKeyboardsPlaceAndWhatComesOntoItAreAnnounced()
+{
+    if (!QAccessible::isActive())
+        QSKIP("No assistive technology is active on this platform (the offscreen platform has none); "
+              "the accessibility session runs this case.");
+    WindowFixture f(42);
+    QVERIFY(f.openPastTitle());
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QAccessibleInterface* board = boardInterface(f);
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
+    Player& p = f.player();
+    p.key(Qt::Key_Space);
+    p.key(Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), f.window().board());
+    p.key(Qt::Key_Space);
+    QVERIFY(heldByKey(f.game()));
+
+    // The focus moving onto an empty slot is told with the slot's name.
+    heard().clear();
+    int slot = 0;
+    while (!f.controls().img2[static_cast<std::size_t>(slot)].shown)
+        ++slot;
+    QVERIFY(arrowTo(p, f.game(), {Role::Img2, slot}));
+    QVERIFY(board->focusChild());
+    const QString emptySlot = board->focusChild()->text(QAccessible::Name);
+    QVERIFY(emptySlot.endsWith(QStringLiteral("空き")));
+    QVERIFY(wasHeard(QAccessible::Focus, emptySlot));
+
+    // The panel laid there changes the focused slot's name: a notice says
+    // what it holds now.
+    heard().clear();
+    p.key(Qt::Key_Space);
+    QVERIFY(board->focusChild());
+    const QString filled = board->focusChild()->text(QAccessible::Name);
+    QVERIFY(filled != emptySlot);
+    QVERIFY(notices().contains(filled));
     QAccessible::installUpdateHandler(before);
 }
 

@@ -16,10 +16,11 @@ using namespace rukimo;
 
 namespace {
 
-// A paragraph long enough to wrap, then a table of two rows.
+// A paragraph long enough to wrap, then a table of two rows, one cell with
+// a forced line break.
 const QString kDocument = QStringLiteral(
     "<p>ルキモは、絵と名前の組み合わせを覚えるゲームです。どの絵にどの名前がついたかを覚えて、あとで正しい場所へ絵を運びましょう。</p>"
-    "<table><tr><th>レベル</th><th>絵の数</th></tr><tr><td>初級</td><td>3枚</td></tr></table>"
+    "<table><tr><th>レベル</th><th>絵の数</th></tr><tr><td>初級</td><td>3枚<br>まで</td></tr></table>"
     "<p>おわり</p>");
 
 QAccessibleTextInterface* textOf(QTextBrowser* browser)
@@ -55,6 +56,7 @@ private slots:
     void eachScreenLineIsReadWhole_data();
     void eachScreenLineIsReadWhole();
     void theLinesBeforeAndAfterAreTheNeighbours();
+    void lineAfterLineTheWholeTextIsReadOnce();
     void theCaretIsTheBrowsersCursor();
 
 private:
@@ -102,7 +104,8 @@ void DocumentAccessibleTest::theTextHasLineBreaksForFrameMarks()
     QVERIFY(!all.contains(QChar(0xfdd0)));
     QVERIFY(!all.contains(QChar(0xfdd1)));
     QVERIFY(!all.contains(QChar::ParagraphSeparator));
-    QVERIFY(all.contains(QStringLiteral("\nレベル\n絵の数\n初級\n3枚\n")));
+    QVERIFY(!all.contains(QChar::LineSeparator));
+    QVERIFY(all.contains(QStringLiteral("\nレベル\n絵の数\n初級\n3枚\nまで\n")));
     QVERIFY(all.endsWith(QStringLiteral("おわり")));
 }
 
@@ -113,6 +116,7 @@ void DocumentAccessibleTest::eachScreenLineIsReadWhole_data()
     QTest::newRow("its last line") << QStringLiteral("う。");  // 。 never begins a line
     QTest::newRow("a heading cell") << QStringLiteral("絵の数");
     QTest::newRow("a cell of the second row") << QStringLiteral("初級");
+    QTest::newRow("a line after a forced break") << QStringLiteral("まで");
     QTest::newRow("the last paragraph") << QStringLiteral("おわり");
 }
 
@@ -150,6 +154,23 @@ void DocumentAccessibleTest::theLinesBeforeAndAfterAreTheNeighbours()
     // At the very end, the caret stands on the last line.
     QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), QStringLiteral("おわり"));
     QCOMPARE(text->textAfterOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), QString());
+}
+
+void DocumentAccessibleTest::lineAfterLineTheWholeTextIsReadOnce()
+{
+    QAccessibleTextInterface* text = textOf(browser_);
+    const int count = text->characterCount();
+    QString read;
+    int start = -1;
+    int end = -1;
+    QString line = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    for (int lines = 0; !line.isEmpty() && lines < count; ++lines) {
+        QCOMPARE(start, static_cast<int>(read.size()));  // each line begins where the one before ended
+        QCOMPARE(end, start + static_cast<int>(line.size()));
+        read += line;
+        line = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+    }
+    QCOMPARE(read, text->text(0, count));
 }
 
 void DocumentAccessibleTest::theCaretIsTheBrowsersCursor()
