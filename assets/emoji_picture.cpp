@@ -45,8 +45,8 @@ QImage renderGlyph(char32_t emoji)
         }
     }
     if (!coloured)
-        throw std::runtime_error("emoji U+" + QString::number(emoji, 16).toUpper().toStdString()
-                                 + " came out without colour");
+        throw std::runtime_error("emoji U+" + QString::number(emoji, 16).toUpper().toStdString() +
+                                 " came out without colour");
     return glyph.copy(visible);
 }
 

@@ -138,8 +138,8 @@ QByteArray windowIconSvg()
         else
             data += point + QLatin1Char(' ');
     }
-    const QString fillRule =
-        outline.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero") : QStringLiteral("evenodd");
+    const QString fillRule = outline.fillRule() == Qt::WindingFill ? QStringLiteral("nonzero")
+                                                                   : QStringLiteral("evenodd");
     const QString stroke = svgNumber(strokePixels(128) * kSize / 128);
     const QString size = QString::number(kSize);
     const QString svg =

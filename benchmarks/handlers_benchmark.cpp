@@ -286,8 +286,7 @@ void dragMoveWithRepaint(benchmark::State& state)
     board->removeEventFilter(&counter);
     QTest::mouseRelease(board, Qt::LeftButton, {}, grab);
 
-    state.counters["paints_per_move"] =
-        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    state.counters["paints_per_move"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
     if (counter.paints != static_cast<int>(state.iterations()))
         fail(state, "a move did not cause exactly one paint of the board");
 }

@@ -72,12 +72,11 @@ int main(int argc, char* argv[])
     // Bytes from the executable's own path, never decoded; empty when the
     // folder cannot be found.
     const std::string programDir = rukimo::programDir();
-    const rukimo::RecordPlace record =
-        rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(), kProgressPolicy);
+    const rukimo::RecordPlace record = rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(),
+                                                                 kProgressPolicy);
     rukimo::RecordStore progress;
     rukimo::GameWindow window(programDir, record, progress, random);
-    QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     // Showing the window icon filled Qt's pixmap cache, whose 30-second flush
     // timer would be the only wake-up of a game waiting for its player.

@@ -44,12 +44,8 @@ void ConfirmSaveAndQuit(Game& game)
         s.closeAllowed = false;
         return;
     }
-    case SaveAnswer::No:
-        endProgram(game);
-        return;
-    case SaveAnswer::Cancel:
-        s.closeAllowed = false;
-        return;
+    case SaveAnswer::No: endProgram(game); return;
+    case SaveAnswer::Cancel: s.closeAllowed = false; return;
     }
 }
 

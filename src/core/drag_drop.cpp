@@ -101,7 +101,8 @@ void releaseAt(Game& game, float x, float y)
     if (!game.pickUp || game.pickUp->byKey)
         return;
     const int panel = game.pickUp->panel;
-    const bool inside = x >= 0 && y >= 0 && x < static_cast<float>(kClientWidth) && y < static_cast<float>(kClientHeight);
+    const bool inside = x >= 0 && y >= 0 && x < static_cast<float>(kClientWidth) &&
+                        y < static_cast<float>(kClientHeight);
     if (inside)
         dropOn(game, hitTest(game.form, x, y), panel);
     else

@@ -69,9 +69,19 @@ struct Control {
 
 enum class Role : std::uint8_t {
     WindowBackground,  // the window itself, where no control stands
-    CmndStart, CmndCharenge, CmndKaito,
-    LblMsg, LblMsg2, LblLevel, LblScore, LblSeikai, ImgRogo,
-    Img1, Img2, Lbl1, Lbl2,
+    CmndStart,
+    CmndCharenge,
+    CmndKaito,
+    LblMsg,
+    LblMsg2,
+    LblLevel,
+    LblScore,
+    LblSeikai,
+    ImgRogo,
+    Img1,
+    Img2,
+    Lbl1,
+    Lbl2,
 };
 
 struct ControlId {

@@ -29,10 +29,10 @@ struct BoardFocus {
 struct Game {
     Form form;
     Ports ports;
-    bool ended = false;     // the program has been ended: no handler runs any more
-    int countdownHolds = 0; // modal boxes open; ticks are held while above 0
-    int boardNumber = 0;    // counts the deals, so a drop can tell which board its drag began on
-    std::optional<PickUp> pickUp{};  // the panel held, if any
+    bool ended = false;                      // the program has been ended: no handler runs any more
+    int countdownHolds = 0;                  // modal boxes open; ticks are held while above 0
+    int boardNumber = 0;                     // counts the deals, so a drop can tell which board its drag began on
+    std::optional<PickUp> pickUp{};          // the panel held, if any
     std::optional<BoardFocus> boardFocus{};  // where the keys last left the focus
 };
 

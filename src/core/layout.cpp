@@ -72,9 +72,18 @@ Control frame(float left, float top, int picture, bool shown)
 
 }  // namespace
 
-float designHomeX(int cell) { return kHomeColumns[static_cast<std::size_t>(cell % 3)]; }
-float designSlotX(int cell) { return kSlotColumns[static_cast<std::size_t>(cell % 3)]; }
-float designCellY(int cell) { return kRows[static_cast<std::size_t>(cell / 3)]; }
+float designHomeX(int cell)
+{
+    return kHomeColumns[static_cast<std::size_t>(cell % 3)];
+}
+float designSlotX(int cell)
+{
+    return kSlotColumns[static_cast<std::size_t>(cell % 3)];
+}
+float designCellY(int cell)
+{
+    return kRows[static_cast<std::size_t>(cell / 3)];
+}
 
 Form makeForm()
 {

@@ -9,14 +9,13 @@
 namespace rukimo {
 
 inline constexpr std::array<std::string_view, 12> kNames{
-    "コーヒー", "アイスクリーム", "サンドウィッチ", "ハンバーガー", "ぶどう", "目玉焼き",
-    "アヒル",   "亀",             "キリン",         "サル",         "ペンギン", "ライオン",
+    "コーヒー", "アイスクリーム", "サンドウィッチ", "ハンバーガー", "ぶどう",   "目玉焼き", "アヒル",
+    "亀",       "キリン",         "サル",           "ペンギン",     "ライオン",
 };
 
 inline constexpr std::string_view MsgBeginnerReady = "初級問題です。\rスタートボタンを押して下さい。";
-inline constexpr std::string_view MsgMemorize =
-    "次のように名前がつきました。しっかり記憶して下さい。\r"
-    "よろしければ「チャレンジ」ボタンを押して下さい。";
+inline constexpr std::string_view MsgMemorize = "次のように名前がつきました。しっかり記憶して下さい。\r"
+                                                "よろしければ「チャレンジ」ボタンを押して下さい。";
 inline constexpr std::string_view MsgPlacePanels = "ドラッグ＆ドロップで、正しい位置へパネルを移動して下さい。";
 inline constexpr std::string_view MsgAllPlaced = "これでよければ、「解答」ボタンを押して下さい。";
 inline constexpr std::string_view MsgMissed = "残念！！\rスタートボタンを押せばゲームを再開します。";

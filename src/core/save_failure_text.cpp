@@ -11,7 +11,8 @@ std::string writeFailureReason(const WriteResult& result)
     case WriteError::NotRegularFile: return "同じ名前のフォルダーか特殊なファイルがあり、書き込めません。";
     case WriteError::NotAFolder: return "フォルダーを作る場所に同じ名前のファイルがあります。";
     case WriteError::DanglingLink: return "リンク先のファイルが見つかりません。";
-    case WriteError::ForeignLink: return "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
+    case WriteError::ForeignLink:
+        return "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
     case WriteError::NoPermission: return "書き込む権限がありません。";
     case WriteError::ReadOnly: return "読み取り専用の場所です。";
     case WriteError::NoSpace: return "ディスクの空きが足りません。";

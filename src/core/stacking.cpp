@@ -7,8 +7,8 @@ namespace {
 std::vector<ControlId> buildStacking()
 {
     std::vector<ControlId> order{
-        {Role::CmndStart}, {Role::CmndCharenge}, {Role::CmndKaito},
-        {Role::LblMsg2}, {Role::ImgRogo}, {Role::LblLevel}, {Role::LblScore}, {Role::LblSeikai}, {Role::LblMsg},
+        {Role::CmndStart}, {Role::CmndCharenge}, {Role::CmndKaito}, {Role::LblMsg2}, {Role::ImgRogo},
+        {Role::LblLevel},  {Role::LblScore},     {Role::LblSeikai}, {Role::LblMsg},
     };
     for (int i = kPictures - 1; i >= 0; --i)
         order.push_back({Role::Lbl2, i});

@@ -131,8 +131,8 @@ bool othersCannotPlaceARecord(int folder)
     if ((status.st_uid == player || status.st_uid == 0) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return true;
     struct stat record {};
-    return (status.st_mode & S_ISVTX) != 0 &&
-           ::fstatat(folder, kRecordName, &record, AT_SYMLINK_NOFOLLOW) == 0 && record.st_uid == player;
+    return (status.st_mode & S_ISVTX) != 0 && ::fstatat(folder, kRecordName, &record, AT_SYMLINK_NOFOLLOW) == 0 &&
+           record.st_uid == player;
 }
 
 // Reached through the folder held open, so a program folder past PATH_MAX

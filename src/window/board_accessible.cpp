@@ -158,7 +158,9 @@ private:
             const std::string_view label = nameUnder(form(), id_);
             QString name = label.empty() ? qt(kSlot) : qt(label) + qt(kSlotOf);
             const std::optional<int> panel = panelOnSlot(form(), id_.index);
-            name += qt(kThen) + (panel ? pictureName(form().state, form().controls.img1[static_cast<std::size_t>(*panel)]) : qt(kEmptySlot));
+            name += qt(kThen) +
+                    (panel ? pictureName(form().state, form().controls.img1[static_cast<std::size_t>(*panel)])
+                           : qt(kEmptySlot));
             if (panel && lastResult(form()))
                 name += qt(kThen) + qt(rightOnSlot(form(), id_.index) ? kRight : kWrong);
             return name;
@@ -361,10 +363,7 @@ public:
     }
 
 private:
-    static Told tell(const BoardItem& item)
-    {
-        return {item.shown(), item.text(QAccessible::Name), item.focused()};
-    }
+    static Told tell(const BoardItem& item) { return {item.shown(), item.text(QAccessible::Name), item.focused()}; }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
 
@@ -385,7 +384,8 @@ private:
         }
         std::vector<BoardItem*> shown;
         for (const std::vector<ControlId>& group :
-             {texts, inReadingOrder(form, home), inReadingOrder(form, answerGrid), inReadingOrder(form, answerSlots)}) {
+             {texts, inReadingOrder(form, home), inReadingOrder(form, answerGrid),
+              inReadingOrder(form, answerSlots)}) {
             for (ControlId id : group)
                 shown.push_back(itemOf(id));
         }

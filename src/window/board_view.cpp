@@ -154,9 +154,7 @@ void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) co
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r.adjusted(0, 0, -1, -1));
         return;
-    case ControlKind::Banner:
-        painter.drawPixmap(r.topLeft(), artwork(kBanner, sharp));
-        return;
+    case ControlKind::Banner: painter.drawPixmap(r.topLeft(), artwork(kBanner, sharp)); return;
     case ControlKind::Label: {
         if (c.background)
             painter.fillRect(r, qtColour(*c.background));
@@ -175,8 +173,7 @@ void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) co
         painter.restore();
         return;
     }
-    case ControlKind::PushButton:
-        return;
+    case ControlKind::PushButton: return;
     }
 }
 

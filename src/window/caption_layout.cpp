@@ -209,8 +209,7 @@ CaptionLayout labelCaption(const QString& caption, const QFont& font, QSize size
     return layout;
 }
 
-CaptionLayout buttonCaption(const QString& caption, const QFont& font, QSize size, int margin,
-                            qreal devicePixelRatio)
+CaptionLayout buttonCaption(const QString& caption, const QFont& font, QSize size, int margin, qreal devicePixelRatio)
 {
     // The engraved copy makes the ink one pixel wider and higher.
     const int room = size.width() - 2 * margin - 1;

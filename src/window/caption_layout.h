@@ -19,7 +19,7 @@ namespace rukimo {
 inline constexpr int kInkSpare = 1;
 
 struct CaptionLayout {
-    QFont font;           // narrowed where a one-line caption was a little too wide
+    QFont font;  // narrowed where a one-line caption was a little too wide
     QStringList lines;
     QList<QPoint> boxes;  // top-left corner of each line's box, from the control's corner
 };

@@ -53,7 +53,8 @@ GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record,
     menuBar()->setToolTip(QStringLiteral("ヘルプ (%1)").arg(help->shortcut().toString(QKeySequence::NativeText)));
     connect(help, &QAction::triggered, this, [this] { run(mnuHelpClick); });
 
-    board_ = new BoardView(game_, [this](const std::function<void(Game&)>& handler) { run(handler); }, this);
+    board_ = new BoardView(
+        game_, [this](const std::function<void(Game&)>& handler) { run(handler); }, this);
     setCentralWidget(board_);
 
     // A button's place, font and face never change; refresh() keeps the rest in line.

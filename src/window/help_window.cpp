@@ -65,7 +65,8 @@ void HelpWindow::showTopic(const std::string& file, int contextNumber)
     // window is, and activateWindow() would leave the keyboard there. A
     // Wayland compositor gives a new window the keyboard itself and turns
     // such a request down with a warning.
-    if (QWindow* handle = windowHandle(); handle && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (QWindow* handle = windowHandle();
+        handle && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         handle->requestActivate();
     const std::optional<std::string> document = readHelpDocument(file);
     if (!document) {

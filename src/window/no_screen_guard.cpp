@@ -100,8 +100,10 @@ QString xDisplay(const QString& tried)
 
 QString noScreenMessage(const QStringList& qtMessages)
 {
-    static const QRegularExpression missingPlugin(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
-    static const QRegularExpression failedPlugin(QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression
+        missingPlugin(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression
+        failedPlugin(QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\""));
     static const QRegularExpression noXDisplay(QStringLiteral("^could not connect to display (.*)$"));
 
     // Each platform Qt tried, in its order, by what it could not reach.
@@ -112,8 +114,11 @@ QString noScreenMessage(const QStringList& qtMessages)
         if (const QRegularExpressionMatch m = missingPlugin.match(text); m.hasMatch()) {
             const QString platform = m.captured(1);
             tried << (platform == QLatin1String("wayland")
-                          ? waylandDisplay() + QStringLiteral(": Wayland 用の Qt プラグイン (qt6-wayland) がインストールされていません")
-                          : platformSource(platform) + QStringLiteral(": この名前の Qt プラットフォームプラグインはありません"));
+                          ? waylandDisplay() +
+                                QStringLiteral(
+                                    ": Wayland 用の Qt プラグイン (qt6-wayland) がインストールされていません")
+                          : platformSource(platform) +
+                                QStringLiteral(": この名前の Qt プラットフォームプラグインはありません"));
         } else if (const QRegularExpressionMatch x = noXDisplay.match(text); x.hasMatch()) {
             tried << xDisplay(x.captured(1));
             xcbNamed = true;
@@ -122,7 +127,8 @@ QString noScreenMessage(const QStringList& qtMessages)
             waylandNamed = true;
         } else if (const QRegularExpressionMatch f = failedPlugin.match(text); f.hasMatch()) {
             const QString platform = f.captured(1);
-            if ((platform == QLatin1String("xcb") && !xcbNamed) || (platform == QLatin1String("wayland") && !waylandNamed))
+            if ((platform == QLatin1String("xcb") && !xcbNamed) ||
+                (platform == QLatin1String("wayland") && !waylandNamed))
                 tried << (platform == QLatin1String("xcb") ? xDisplay(environment("DISPLAY")) : waylandDisplay());
             else if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
                 tried << platformSource(platform);

@@ -370,7 +370,8 @@ void AnswerCheckTest::aFailedWriteAtGameClearShowsOneJapaneseErrorAfterTheVerdic
     QString reason = text;
     reason.remove(path);
     QVERIFY2(std::any_of(reason.begin(), reason.end(), isJapaneseLetter), qPrintable(text));
-    QVERIFY2(std::none_of(reason.begin(), reason.end(), [](QChar ch) { return ch.isLetter() && ch.unicode() < 0x80; }),
+    QVERIFY2(std::none_of(reason.begin(), reason.end(),
+                          [](QChar ch) { return ch.isLetter() && ch.unicode() < 0x80; }),
              qPrintable(text));
 
     QCOMPARE(t.platform.holdsDuringPrompts, std::vector<int>{1});

@@ -37,8 +37,8 @@ void AutoSizeTest::aLabelGrowsRightUntilItWouldPassTheRightEdgeThenLeftFromIt_da
     QTest::addColumn<QString>("caption");
     QTest::addColumn<float>("left");
     QTest::addColumn<int>("width");
-    const auto row = [](const char* name, Role label, int pixels, const char* before, const char* caption,
-                        float left, int width) {
+    const auto row = [](const char* name, Role label, int pixels, const char* before, const char* caption, float left,
+                        int width) {
         QTest::newRow(name) << label << pixels << QString::fromUtf8(before) << QString::fromUtf8(caption) << left
                             << width;
     };

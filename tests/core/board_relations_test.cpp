@@ -163,8 +163,7 @@ void BoardRelationsTest::panelsAndSlotsFindEachOtherOnAHalfFilledBoard()
     const Form& form = t.form();
     for (int k = 0; k < kPictures; ++k) {
         const auto planned = std::find_if(plan.begin(), plan.end(), [k](const auto& d) { return d.second == k; });
-        const std::optional<int> expected =
-            planned == plan.end() ? std::nullopt : std::optional<int>(planned->first);
+        const std::optional<int> expected = planned == plan.end() ? std::nullopt : std::optional<int>(planned->first);
         QCOMPARE(panelOnSlot(form, k), expected);
     }
     for (int i = 0; i < kPictures; ++i) {
@@ -277,8 +276,8 @@ void BoardRelationsTest::readingOrderDropsHiddenControlsAndPutsTheMessageFirst()
     challengedBoard(t, 2);
     const Form& form = t.form();
     // Slot 11 is out of play at level 2, and the second message line hidden.
-    const std::vector<ControlId> ids{{Role::Img2, 11}, {Role::LblScore}, {Role::LblMsg2}, {Role::LblMsg},
-                                     {Role::LblLevel}, {Role::LblSeikai}};
+    const std::vector<ControlId> ids{{Role::Img2, 11}, {Role::LblScore}, {Role::LblMsg2},
+                                     {Role::LblMsg},   {Role::LblLevel}, {Role::LblSeikai}};
     const std::vector<ControlId> expected{{Role::LblMsg}, {Role::LblSeikai}, {Role::LblScore}, {Role::LblLevel}};
     QCOMPARE(inReadingOrder(form, ids), expected);
 }

@@ -18,8 +18,8 @@
 #include "support/text.h"
 
 using namespace rukimo;
-using rukimo::testing::Phase;
 using rukimo::testing::controlName;
+using rukimo::testing::Phase;
 using rukimo::testing::placePanels;
 using rukimo::testing::scoringDrops;
 using rukimo::testing::startLevel;
@@ -71,8 +71,8 @@ QStringList describe(const Game& game)
                      .arg(control.enabled)
                      .arg(text(control.caption));
     };
-    for (const Role role : {Role::CmndStart, Role::CmndCharenge, Role::CmndKaito, Role::LblMsg, Role::LblLevel,
-                            Role::LblScore})
+    for (const Role role :
+         {Role::CmndStart, Role::CmndCharenge, Role::CmndKaito, Role::LblMsg, Role::LblLevel, Role::LblScore})
         add({role});
     for (int i = 0; i < 2 * kPictures; ++i)
         add({Role::Img1, i});
@@ -266,16 +266,19 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
         << QByteArray("/g\xE9m/") << WriteError::NoPermission << EACCES << "/g\\xE9m/record.dat"
         << "書き込む権限がありません。";
     QTest::newRow("the folder is gone") << QByteArray("/game/") << WriteError::FolderMissing << ENOENT
-                                        << "/game/record.dat" << "フォルダーが見つかりません。";
+                                        << "/game/record.dat"
+                                        << "フォルダーが見つかりません。";
     QTest::newRow("a name too long") << QByteArray("/game/") << WriteError::NameTooLong << ENAMETOOLONG
-                                     << "/game/record.dat" << "ファイルの名前が長すぎます。";
+                                     << "/game/record.dat"
+                                     << "ファイルの名前が長すぎます。";
     QTest::newRow("too many links") << QByteArray("/game/") << WriteError::LinkLoop << ELOOP << "/game/record.dat"
                                     << "シンボリックリンクが多すぎるか、循環しています。";
-    QTest::newRow("a file in a folder's place") << QByteArray("/game/") << WriteError::NotAFolder << ENOTDIR
-                                                << "/game/record.dat"
-                                                << "フォルダーを作る場所に同じ名前のファイルがあります。";
-    QTest::newRow("another user's link") << QByteArray("/game/") << WriteError::ForeignLink << 0 << "/game/record.dat"
-                                         << "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
+    QTest::newRow("a file in a folder's place")
+        << QByteArray("/game/") << WriteError::NotAFolder << ENOTDIR << "/game/record.dat"
+        << "フォルダーを作る場所に同じ名前のファイルがあります。";
+    QTest::newRow("another user's link")
+        << QByteArray("/game/") << WriteError::ForeignLink << 0 << "/game/record.dat"
+        << "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
     QTest::newRow("read-only place") << QByteArray("/game/") << WriteError::ReadOnly << EROFS << "/game/record.dat"
                                      << "読み取り専用の場所です。";
     QTest::newRow("an error without words of its own")

@@ -126,10 +126,10 @@ void DealTest::takenCellsAndNamesAreDrawnAgain()
 {
     TestGame t;
     t.finishTitle();
-    t.random.push(4, 12);   // picture 0 on cell 4
-    t.random.push(4, 12);   // picture 1: cell 4 is taken
-    t.random.push(4, 12);   // and again
-    t.random.push(0, 12);   // then cell 0
+    t.random.push(4, 12);  // picture 0 on cell 4
+    t.random.push(4, 12);  // picture 1: cell 4 is taken
+    t.random.push(4, 12);  // and again
+    t.random.push(0, 12);  // then cell 0
     for (int cell : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11})
         t.random.push(cell, 12);
     cmndStartClick(t.game);

@@ -185,8 +185,10 @@ QPoint releasePoint(std::mt19937& gen, const Controls& c)
     if (kind < 18)
         return inClientArea(gen);
     if (below(gen, 2) == 0)
-        return QPoint(below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientWidth + below(gen, 40), below(gen, kClientHeight));
-    return QPoint(below(gen, kClientWidth), below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientHeight + below(gen, 40));
+        return QPoint(below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientWidth + below(gen, 40),
+                      below(gen, kClientHeight));
+    return QPoint(below(gen, kClientWidth),
+                  below(gen, 2) == 0 ? -1 - below(gen, 40) : kClientHeight + below(gen, 40));
 }
 
 }  // namespace
@@ -520,7 +522,8 @@ void DragDropTest::answerCopiesNeverDrag()
         cmndKaitoClick(t.game);
         // The copies now stand where the window's presses reach them.
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(hitTest(t.game.form, 20.f + 88.f * static_cast<float>(i), 80), (ControlId{Role::Img1, i + kPictures}));
+            QCOMPARE(hitTest(t.game.form, 20.f + 88.f * static_cast<float>(i), 80),
+                     (ControlId{Role::Img1, i + kPictures}));
     }
     const Int16 placed = t.state().placedCount;
     for (int copy = kPictures; copy < 2 * kPictures; ++copy) {

@@ -22,8 +22,14 @@ using namespace rukimo::testing;
 
 namespace {
 
-constexpr ControlId panelAt(int i) { return {Role::Img1, i}; }
-constexpr ControlId slotAt(int k) { return {Role::Img2, k}; }
+constexpr ControlId panelAt(int i)
+{
+    return {Role::Img1, i};
+}
+constexpr ControlId slotAt(int k)
+{
+    return {Role::Img2, k};
+}
 
 // A level-2 board where every draw lands on its first try. Picture i is
 // memorised on cell i, so answer slot i stands on answer cell i; picture 1's

@@ -92,8 +92,9 @@ void RecordPlaceTest::everySaveSaysWhyThereIsNoPlace()
     t.platform.saveAnswer = SaveAnswer::Yes;
     QVERIFY(!form1Unload(t.game));
     QCOMPARE(t.platform.errors.size(), std::size_t{1});
-    QCOMPARE(text(t.platform.errors[0]), "ゲームを保存できませんでした。\r" + shownPath + "\r" + reason +
-                                             "\rもう一度閉じると、保存をやり直すか、保存せずに終わることができます。");
+    QCOMPARE(text(t.platform.errors[0]),
+             "ゲームを保存できませんでした。\r" + shownPath + "\r" + reason +
+                 "\rもう一度閉じると、保存をやり直すか、保存せずに終わることができます。");
     QCOMPARE(t.platform.programEnds, 0);
 
     // Game clear tells the same after its verdict.

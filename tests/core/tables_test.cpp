@@ -31,10 +31,14 @@ void TablesTest::levelTableRows_data()
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("next");
-    QTest::newRow("beginner") << 1 << 2 << 5 << "初級" << "中級";
-    QTest::newRow("intermediate") << 2 << 5 << 20 << "中級" << "上級";
-    QTest::newRow("advanced") << 3 << 8 << 30 << "上級" << "最上級";
-    QTest::newRow("top") << 4 << 11 << 45 << "最上級" << "";
+    QTest::newRow("beginner") << 1 << 2 << 5 << "初級"
+                              << "中級";
+    QTest::newRow("intermediate") << 2 << 5 << 20 << "中級"
+                                  << "上級";
+    QTest::newRow("advanced") << 3 << 8 << 30 << "上級"
+                              << "最上級";
+    QTest::newRow("top") << 4 << 11 << 45 << "最上級"
+                         << "";
 }
 
 void TablesTest::levelTableRows()
@@ -82,12 +86,15 @@ void TablesTest::catalogueTextsAreExact_data()
                                                "よろしければ「チャレンジ」ボタンを押して下さい。");
     QTest::newRow("MsgPlacePanels") << bytes(MsgPlacePanels)
                                     << QByteArray("ドラッグ＆ドロップで、正しい位置へパネルを移動して下さい。");
-    QTest::newRow("MsgAllPlaced") << bytes(MsgAllPlaced) << QByteArray("これでよければ、「解答」ボタンを押して下さい。");
-    QTest::newRow("MsgMissed") << bytes(MsgMissed) << QByteArray("残念！！\rスタートボタンを押せばゲームを再開します。");
+    QTest::newRow("MsgAllPlaced") << bytes(MsgAllPlaced)
+                                  << QByteArray("これでよければ、「解答」ボタンを押して下さい。");
+    QTest::newRow("MsgMissed") << bytes(MsgMissed)
+                               << QByteArray("残念！！\rスタートボタンを押せばゲームを再開します。");
     QTest::newRow("MsgGameClear") << bytes(MsgGameClear)
                                   << QByteArray("ＧＡＭＥ　ＣＬＥＡＲ！！\rあなたは記憶の天才です！！");
     QTest::newRow("PromptResume") << bytes(PromptResume) << QByteArray("前回の続きからゲームを始めますか？");
-    QTest::newRow("PromptSave") << bytes(PromptSave) << QByteArray("ゲームを保存しますか？\r以前のデータに上書きされます。");
+    QTest::newRow("PromptSave") << bytes(PromptSave)
+                                << QByteArray("ゲームを保存しますか？\r以前のデータに上書きされます。");
     QTest::newRow("title") << bytes(kTitle) << QByteArray("ルキモ");
     QTest::newRow("start") << bytes(kStartCaption) << QByteArray("スタート");
     QTest::newRow("restart") << bytes(kRestartCaption) << QByteArray("最初から");
@@ -126,7 +133,8 @@ void TablesTest::levelClearedNamesBothLevels_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("after level 1") << 1 << "おめでとう！！初級突破！！\r次は中級です。スタートボタンを押して下さい。";
     QTest::newRow("after level 2") << 2 << "おめでとう！！中級突破！！\r次は上級です。スタートボタンを押して下さい。";
-    QTest::newRow("after level 3") << 3 << "おめでとう！！上級突破！！\r次は最上級です。スタートボタンを押して下さい。";
+    QTest::newRow("after level 3") << 3
+                                   << "おめでとう！！上級突破！！\r次は最上級です。スタートボタンを押して下さい。";
 }
 
 void TablesTest::levelClearedNamesBothLevels()
@@ -157,8 +165,9 @@ void TablesTest::scoreTextPutsASpaceBeforeEachNumberAndOneAtTheEnd()
 
 void TablesTest::namesFollowThePictures()
 {
-    const QStringList expected{"コーヒー", "アイスクリーム", "サンドウィッチ", "ハンバーガー", "ぶどう", "目玉焼き",
-                               "アヒル",   "亀",             "キリン",         "サル",         "ペンギン", "ライオン"};
+    const QStringList expected{"コーヒー", "アイスクリーム", "サンドウィッチ", "ハンバーガー",
+                               "ぶどう",   "目玉焼き",       "アヒル",         "亀",
+                               "キリン",   "サル",           "ペンギン",       "ライオン"};
     QStringList actual;
     for (std::string_view name : kNames)
         actual << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));

@@ -9,8 +9,8 @@
 #include "support/text.h"
 
 using namespace rukimo;
-using rukimo::testing::TestGame;
 using rukimo::testing::bytes;
+using rukimo::testing::TestGame;
 using rukimo::testing::text;
 
 namespace {

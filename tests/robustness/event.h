@@ -13,16 +13,16 @@
 namespace rukimo::robustness {
 
 enum class EventKind : std::uint8_t {
-    Tick,           // Timer1 fires
-    ClickStart,     // by mouse, or by the keyboard on the focused button
+    Tick,        // Timer1 fires
+    ClickStart,  // by mouse, or by the keyboard on the focused button
     ClickCharenge,
     ClickKaito,
-    Press,          // a mouse button goes down at (x, y)
-    Drop,           // the pressed button is released at (x, y), maybe outside the client area
-    LoseGrab,       // the window loses the mouse in the middle of a drag
-    Close,          // a request to close the window
-    Help,           // the Help menu
-    Key,            // a key on the board, which has the focus in the drag phase
+    Press,     // a mouse button goes down at (x, y)
+    Drop,      // the pressed button is released at (x, y), maybe outside the client area
+    LoseGrab,  // the window loses the mouse in the middle of a drag
+    Close,     // a request to close the window
+    Help,      // the Help menu
+    Key,       // a key on the board, which has the focus in the drag phase
 };
 
 enum class BoardKey : std::uint8_t { Left, Right, Up, Down, Take, Escape };  // Take: Space or Return

@@ -205,8 +205,8 @@ std::optional<Event> EventGenerator::solvingKey(const Session& session)
 // An arrow most of the time, Space often, Escape now and then.
 Event EventGenerator::randomKey()
 {
-    constexpr std::array<BoardKey, 8> keys{BoardKey::Left, BoardKey::Right, BoardKey::Up, BoardKey::Down,
-                                           BoardKey::Take, BoardKey::Take, BoardKey::Take, BoardKey::Escape};
+    constexpr std::array<BoardKey, 8> keys{BoardKey::Left, BoardKey::Right, BoardKey::Up,   BoardKey::Down,
+                                           BoardKey::Take, BoardKey::Take,  BoardKey::Take, BoardKey::Escape};
     return Event{EventKind::Key, 0, 0, SaveAnswer::Cancel, false, 0, keys[below(keys.size())]};
 }
 

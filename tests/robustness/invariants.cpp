@@ -67,14 +67,14 @@ Broken boardDealt(const Session& session)
         seen[static_cast<std::size_t>(cell)] = true;
     }
     if (s.lastCell != 3 * e.boardLevel - 1)
-        return broken("lastCell", std::to_string(s.lastCell) + " on a board of level " +
-                                      std::to_string(e.boardLevel));
+        return broken("lastCell",
+                      std::to_string(s.lastCell) + " on a board of level " + std::to_string(e.boardLevel));
     int playingCount = 0;
     for (std::size_t i = 0; i < kPictures; ++i)
         playingCount += inPlay(s, static_cast<int>(i));
     if (playingCount != s.lastCell + 1)
-        return broken("in play", std::to_string(playingCount) + " pictures for lastCell " +
-                                     std::to_string(s.lastCell));
+        return broken("in play",
+                      std::to_string(playingCount) + " pictures for lastCell " + std::to_string(s.lastCell));
     return {};
 }
 

@@ -118,9 +118,7 @@ bool Session::deliver(const Event& event)
             return false;
         endDragElsewhere();
         break;
-    case EventKind::Close:
-        close(event);
-        break;
+    case EventKind::Close: close(event); break;
     case EventKind::Help:
         if (dragged_)
             return false;
@@ -160,8 +158,7 @@ void Session::tick()
             expected_.ticks = 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -227,8 +224,9 @@ void Session::press(int x, int y)
     const std::optional<int> began = pressAt(g, static_cast<float>(x), static_cast<float>(y));
     const bool due = expected_.phase == Phase::Drag && hit.role == Role::Img1 && hit.index < kPictures && !keysHold;
     if (began.has_value() != due)
-        fail("pick-up", std::string(began ? "a drag began" : "no drag began") + " on a press at (" + std::to_string(x) +
-                            ", " + std::to_string(y) + ") in the " + phaseName(expected_.phase) + " phase");
+        fail("pick-up", std::string(began ? "a drag began" : "no drag began") + " on a press at (" +
+                            std::to_string(x) + ", " + std::to_string(y) + ") in the " + phaseName(expected_.phase) +
+                            " phase");
     if (began) {
         dragged_ = *began;
         pickUpDeal_ = expected_.deals;
@@ -267,9 +265,10 @@ void Session::checkLanding(int panel, std::optional<Release> release, float left
     const bool unmoved = dropped.left == left && dropped.top == top;
     const bool landed = expected_.phase == Phase::Drag ? atHome || onSlotUnderRelease : unmoved;
     if (!landed)
-        fail("drop", "panel " + std::to_string(panel) + " landed at (" + std::to_string(static_cast<int>(dropped.left)) +
-                         ", " + std::to_string(static_cast<int>(dropped.top)) + ") in the " +
-                         phaseName(expected_.phase) + " phase" +
+        fail("drop", "panel " + std::to_string(panel) + " landed at (" +
+                         std::to_string(static_cast<int>(dropped.left)) + ", " +
+                         std::to_string(static_cast<int>(dropped.top)) + ") in the " + phaseName(expected_.phase) +
+                         " phase" +
                          (expected_.phase == Phase::Drag ? ", neither at home nor on the slot under the release"
                                                          : ", where nothing may move"));
 }
@@ -357,7 +356,8 @@ void Session::boardKey(BoardKey key)
     const bool mouseStillHolds = g.pickUp && !g.pickUp->byKey && g.pickUp->panel == mouseHeld;
     if (mouseHeld && !mouseStillHolds)
         fail("keys", "a key took panel " + std::to_string(*mouseHeld) + " from the mouse");
-    if (mouseHeld || key == BoardKey::Left || key == BoardKey::Right || key == BoardKey::Up || key == BoardKey::Down) {
+    if (mouseHeld || key == BoardKey::Left || key == BoardKey::Right || key == BoardKey::Up ||
+        key == BoardKey::Down) {
         if (keyHeldPanel(g) != keyHeld)
             fail("keys", "an arrow, or a key while the mouse held a panel, changed what the keys hold");
         return;
@@ -366,7 +366,8 @@ void Session::boardKey(BoardKey key)
         if (g.pickUp)
             fail("keys", "panel " + std::to_string(*keyHeld) + " is still held after Space or Escape");
         const Control& at = control(g.form, *place);
-        const auto centre = Release{static_cast<int>(at.left) + at.width / 2, static_cast<int>(at.top) + at.height / 2};
+        const auto centre = Release{static_cast<int>(at.left) + at.width / 2,
+                                    static_cast<int>(at.top) + at.height / 2};
         checkLanding(*keyHeld, key == BoardKey::Take ? std::optional<Release>(centre) : std::nullopt, left, top);
         return;
     }

@@ -21,7 +21,17 @@ using namespace rukimo;
 
 namespace {
 
-enum class Entry { Absent, Bytes, Sparse, Directory, Fifo, LinkToDevZero, LinkToDevUrandom, DanglingLink, LinkToDocument };
+enum class Entry {
+    Absent,
+    Bytes,
+    Sparse,
+    Directory,
+    Fifo,
+    LinkToDevZero,
+    LinkToDevUrandom,
+    DanglingLink,
+    LinkToDocument
+};
 
 std::string native(const QString& path)
 {

@@ -99,7 +99,8 @@ bool prepare(Prepare what, const QString& root)
     switch (what) {
     case Prepare::Nothing: return true;
     case Prepare::FolderIsFile:
-        return dir.mkpath(QStringLiteral("data")) && QFile(root + QStringLiteral("/data/rukimo")).open(QIODevice::WriteOnly);
+        return dir.mkpath(QStringLiteral("data")) &&
+               QFile(root + QStringLiteral("/data/rukimo")).open(QIODevice::WriteOnly);
     case Prepare::FileFurtherUp: return QFile(root + QStringLiteral("/data")).open(QIODevice::WriteOnly);
     case Prepare::DanglingLinkFolder:
         return dir.mkpath(QStringLiteral("data")) &&
@@ -219,14 +220,14 @@ void ProgressLocationTest::thePerPlayerPlaceFollowsTheEnvironment_data()
         << QByteArray("~/.local/share/rukimo/record.dat") << PlaceProblem::RelativeHome << QByteArray("./home");
     QTest::newRow("a file named rukimo") << QByteArray("@/data") << QByteArray("@/home") << p(Prepare::FolderIsFile)
                                          << inData << PlaceProblem::NotAFolder << QByteArray("@/data/rukimo");
-    QTest::newRow("XDG_DATA_HOME is a file") << QByteArray("@/data") << QByteArray("@/home")
-                                             << p(Prepare::FileFurtherUp) << inData << PlaceProblem::NotAFolder
-                                             << QByteArray("@/data");
-    QTest::newRow("rukimo a dangling link") << QByteArray("@/data") << QByteArray("@/home")
-                                            << p(Prepare::DanglingLinkFolder) << inData << PlaceProblem::DanglingLink
-                                            << QByteArray("@/data/rukimo");
-    QTest::newRow("rukimo a link to a folder") << QByteArray("@/data") << QByteArray("@/home")
-                                               << p(Prepare::LinkToFolder) << inData << fine << QByteArray();
+    QTest::newRow("XDG_DATA_HOME is a file")
+        << QByteArray("@/data") << QByteArray("@/home") << p(Prepare::FileFurtherUp) << inData
+        << PlaceProblem::NotAFolder << QByteArray("@/data");
+    QTest::newRow("rukimo a dangling link")
+        << QByteArray("@/data") << QByteArray("@/home") << p(Prepare::DanglingLinkFolder) << inData
+        << PlaceProblem::DanglingLink << QByteArray("@/data/rukimo");
+    QTest::newRow("rukimo a link to a folder")
+        << QByteArray("@/data") << QByteArray("@/home") << p(Prepare::LinkToFolder) << inData << fine << QByteArray();
     QTest::newRow("no permission") << QByteArray("@/data") << QByteArray("@/home") << p(Prepare::UnwritableDataHome)
                                    << inData << PlaceProblem::NoPermission << QByteArray("@/data");
 }
@@ -249,7 +250,8 @@ void ProgressLocationTest::thePerPlayerPlaceFollowsTheEnvironment()
     const QStringList before = tree(dir.path());
 
     const DataHome dataHome{variable(xdgDataHome, root), variable(home, root)};
-    const RecordPlace place = chooseRecordPlace(root.toStdString() + "/program/", dataHome, ProgressPolicy::PerPlayer);
+    const RecordPlace place = chooseRecordPlace(root.toStdString() + "/program/", dataHome,
+                                                ProgressPolicy::PerPlayer);
     QCOMPARE(QByteArray::fromStdString(place.path), expand(path, root));
     QCOMPARE(place.problem, problem);
     QCOMPARE(QByteArray::fromStdString(place.blocker), expand(blocker, root));
@@ -286,8 +288,8 @@ void ProgressLocationTest::aWritableProgramFolderKeepsTheRecordBesideTheGame_dat
                                         << fine;
     QTest::newRow("writable by others, a link planted there")
         << QByteArray("@/program/") << 0777 << false << QByteArray("planted") << false << inData << fine;
-    QTest::newRow("writable by the group") << QByteArray("@/program/") << 0775 << false << none << false << inData
-                                           << fine;
+    QTest::newRow("writable by the group")
+        << QByteArray("@/program/") << 0775 << false << none << false << inData << fine;
     QTest::newRow("sticky and shared, no record yet")
         << QByteArray("@/program/") << 01777 << false << none << false << inData << fine;
     QTest::newRow("sticky and shared, the player's own record")
@@ -342,8 +344,8 @@ void ProgressLocationTest::aReadOnlyMountSendsTheRecordToThePlayerEvenForRoot()
         const auto mounted = readOnlyMount(dir.path() + QStringLiteral("/program"));
         if (!mounted)
             QSKIP("a read-only bind mount is not allowed here");
-        const RecordPlace place =
-            chooseRecordPlace((root + "/program/").toStdString(), dataHome, ProgressPolicy::BesideProgramWhenWritable);
+        const RecordPlace place = chooseRecordPlace((root + "/program/").toStdString(), dataHome,
+                                                    ProgressPolicy::BesideProgramWhenWritable);
         QCOMPARE(QByteArray::fromStdString(place.path), root + "/data/rukimo/record.dat");
         QCOMPARE(place.problem, PlaceProblem::None);
     }
@@ -364,8 +366,8 @@ void ProgressLocationTest::theFirstSaveMakesTheMissingFoldersPrivate()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
     QVERIFY(::chmod(QFile::encodeName(dir.path() + QStringLiteral("/home")).constData(), 0751) == 0);
     const QByteArray root = QFile::encodeName(dir.path());
-    const RecordPlace place =
-        chooseRecordPlace({}, DataHome{std::nullopt, (root + "/home").toStdString()}, ProgressPolicy::PerPlayer);
+    const RecordPlace place = chooseRecordPlace({}, DataHome{std::nullopt, (root + "/home").toStdString()},
+                                                ProgressPolicy::PerPlayer);
     QVERIFY(place.usable());
 
     RecordStore store;
@@ -457,11 +459,11 @@ void ProgressLocationTest::aFailedFirstSaveLeavesNothingBehind()
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
     const QString data = dir.path() + QStringLiteral("/data");
-    const RecordPlace place =
-        chooseRecordPlace({}, DataHome{QFile::encodeName(data).toStdString(), std::nullopt}, ProgressPolicy::PerPlayer);
+    const RecordPlace place = chooseRecordPlace({}, DataHome{QFile::encodeName(data).toStdString(), std::nullopt},
+                                                ProgressPolicy::PerPlayer);
     QVERIFY(place.usable());
     const auto mounted = static_cast<Obstacle>(obstacle) == Obstacle::FullDisk ? fullFileSystem(dir.path())
-                                                                                : std::nullopt;
+                                                                               : std::nullopt;
     switch (static_cast<Obstacle>(obstacle)) {
     case Obstacle::FileInThePlace: QVERIFY(QFile(data).open(QIODevice::WriteOnly)); break;
     case Obstacle::DanglingLink: QVERIFY(QFile::link(dir.path() + QStringLiteral("/gone"), data)); break;
@@ -524,8 +526,8 @@ void ProgressLocationTest::twoStoresSavingAtOnceBothSucceed()
         if (!existing.isEmpty())
             QVERIFY(QDir(dir.path()).mkpath(existing));
         const QByteArray root = QFile::encodeName(dir.path());
-        const RecordPlace place =
-            chooseRecordPlace({}, DataHome{(root + "/data").toStdString(), std::nullopt}, ProgressPolicy::PerPlayer);
+        const RecordPlace place = chooseRecordPlace({}, DataHome{(root + "/data").toStdString(), std::nullopt},
+                                                    ProgressPolicy::PerPlayer);
         QVERIFY(place.usable());
 
         std::barrier start(2);
@@ -554,7 +556,8 @@ void ProgressLocationTest::twoStoresSavingAtOnceBothSucceed()
         QFile record(QFile::decodeName(QByteArray::fromStdString(place.path)));
         QVERIFY(record.open(QIODevice::ReadOnly));
         const QByteArray stored = record.readAll();
-        QVERIFY2(stored == QByteArray("\x02\x00", 2) || stored == QByteArray("\x03\x00", 2), stored.toHex().constData());
+        QVERIFY2(stored == QByteArray("\x02\x00", 2) || stored == QByteArray("\x03\x00", 2),
+                 stored.toHex().constData());
     }
     qInfo("%d of %d rounds had a failed save", failedRounds, kRounds);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 5).join(QStringLiteral("; "))));

@@ -108,13 +108,15 @@ bool entryExists(const std::string& path)
 
 QStringList namesIn(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 qsizetype openDescriptorCount()
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
 }
 
 // Runs call on a thread of its own and gives its result if it came back
@@ -150,7 +152,7 @@ public:
     }
     bool bindTo(const std::string& path)
     {
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path)
             return false;
@@ -192,7 +194,8 @@ bool makeEntry(Entry entry, const std::string& dir, BoundSocket& socket)
     case Entry::DanglingLink: return ::symlink("missing.dat", path.c_str()) == 0;
     case Entry::LinkToDirectory:
         return ::mkdir((dir + "folder").c_str(), 0755) == 0 && ::symlink("folder", path.c_str()) == 0;
-    case Entry::LinkToFifo: return ::mkfifo((dir + "pipe").c_str(), 0644) == 0 && ::symlink("pipe", path.c_str()) == 0;
+    case Entry::LinkToFifo:
+        return ::mkfifo((dir + "pipe").c_str(), 0644) == 0 && ::symlink("pipe", path.c_str()) == 0;
     case Entry::LinkToDevFull: return ::symlink("/dev/full", path.c_str()) == 0;
     case Entry::LinkLoop: return ::symlink("record.dat", path.c_str()) == 0;
     }
@@ -611,8 +614,8 @@ void RecordFileTest::aPathTheSystemRefusesIsNeverWritten_data()
     // then see another name; such a path names no file of ours.
     QTest::newRow("a NUL byte") << QByteArray("record.dat\0.old", 15) << WriteError::SystemError << EINVAL;
     QTest::newRow("a name past NAME_MAX") << QByteArray(NAME_MAX + 1, 'n') << WriteError::NameTooLong << ENAMETOOLONG;
-    QTest::newRow("the record taken for a folder") << QByteArray("record.dat/record.dat") << WriteError::NotAFolder
-                                                   << ENOTDIR;
+    QTest::newRow("the record taken for a folder")
+        << QByteArray("record.dat/record.dat") << WriteError::NotAFolder << ENOTDIR;
 }
 
 void RecordFileTest::aPathTheSystemRefusesIsNeverWritten()

@@ -132,8 +132,8 @@ Broken panelsWhereTheyMayLie(const Game& game, const BoardExpectation& e)
         for (const Control& slot : c.img2)
             onSlot = onSlot || (slot.shown && samePlace(panel, slot.left, slot.top));
         if (!onSlot && !(home < kPictures && samePlace(panel, s.homeX[home], s.homeY[home])))
-            return broken("panel place", picture(i) + " at " + place(panel) +
-                                             ", neither on its home cell nor on a slot");
+            return broken("panel place",
+                          picture(i) + " at " + place(panel) + ", neither on its home cell nor on a slot");
     }
     return {};
 }

@@ -18,9 +18,9 @@ public:
 
     bool isValid() const { return folder_ >= 0 && parent_ >= 0; }
     std::string path() const { return path_; }  // native bytes, ending in '/'
-    int folder() const { return folder_; }       // a descriptor of the folder itself
-    int parent() const { return parent_; }       // a descriptor of the folder holding it
-    std::string name() const { return name_; }   // the folder's own name in its parent
+    int folder() const { return folder_; }      // a descriptor of the folder itself
+    int parent() const { return parent_; }      // a descriptor of the folder holding it
+    std::string name() const { return name_; }  // the folder's own name in its parent
 
     bool put(const std::string& name, const std::string& bytes, int mode = 0644) const;
     std::optional<std::string> get(const std::string& name) const;

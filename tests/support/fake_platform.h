@@ -37,8 +37,8 @@ private:
 
 // Stands for record.dat in memory.
 struct FakeProgress final : ProgressPort {
-    std::optional<std::int16_t> stored;       // nothing: no file
-    std::optional<WriteResult> failWith;      // makes every write fail
+    std::optional<std::int16_t> stored;   // nothing: no file
+    std::optional<WriteResult> failWith;  // makes every write fail
     std::vector<std::int16_t> writes;
     int reads = 0;
     std::string lastPath;
@@ -56,11 +56,15 @@ struct FakePlatform final : TimerPort, PromptPort, TextMeasurePort, HelpPort, Pr
     std::vector<int> holdsDuringPrompts;  // countdownHolds seen by each box
     std::vector<std::pair<std::string, int>> helpShown;
     int programEnds = 0;
-    Game* game = nullptr;  // to observe the hold while a box is open
+    Game* game = nullptr;                // to observe the hold while a box is open
     std::function<void()> whileBoxOpen;  // runs inside every box, as a nested event loop would
     int pixelsPerCodePoint = 10;
 
-    void startTimer() override { timerRunning = true; ++timerStarts; }
+    void startTimer() override
+    {
+        timerRunning = true;
+        ++timerStarts;
+    }
     void stopTimer() override { timerRunning = false; }
     bool askResume(const std::string& text) override;
     SaveAnswer askSave(const std::string& text) override;

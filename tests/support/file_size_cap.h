@@ -28,7 +28,7 @@ public:
     }
     bool capped() const { return capped_; }
 private:
-    rlimit previous_ {};
+    rlimit previous_{};
     bool capped_ = false;
     void (*previousSignal_)(int) = nullptr;
 };

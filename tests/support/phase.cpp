@@ -21,12 +21,8 @@ std::string phaseName(Phase phase)
 bool reach(TestGame& t, Phase phase, Int16 level)
 {
     switch (phase) {
-    case Phase::Title:
-        t.ticks(3);
-        return t.state().inTitle;
-    case Phase::Beginner:
-        t.finishTitle();
-        return !t.state().inTitle && t.controls().cmndStart.enabled;
+    case Phase::Title: t.ticks(3); return t.state().inTitle;
+    case Phase::Beginner: t.finishTitle(); return !t.state().inTitle && t.controls().cmndStart.enabled;
     case Phase::Memorise:
         startLevel(t, level);
         t.ticks(2);
@@ -42,8 +38,7 @@ bool reach(TestGame& t, Phase phase, Int16 level)
             return false;
         cmndKaitoClick(t.game);
         return t.controls().cmndStart.enabled;
-    case Phase::Ended:
-        return false;
+    case Phase::Ended: return false;
     }
     return false;
 }

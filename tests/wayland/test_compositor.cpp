@@ -79,7 +79,7 @@ TestCompositor::TestCompositor(Decorations decorations, const QString& socketNam
         decorationManager_->initialize();
     note(QStringLiteral("compositor listening on %1, %2 decorations")
              .arg(socketPath(), decorations_ == Decorations::ServerSide ? QStringLiteral("server-side")
-                                                                         : QStringLiteral("client-side")));
+                                                                        : QStringLiteral("client-side")));
 }
 
 TestCompositor::~TestCompositor()

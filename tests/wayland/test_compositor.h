@@ -29,7 +29,7 @@ struct Toplevel {
     QPointer<QWaylandSurface> surface;
     std::unique_ptr<QWaylandView> view;
     Toplevel* parent = nullptr;  // the window a dialog belongs to
-    QImage image;           // the last buffer committed, as it was drawn
+    QImage image;                // the last buffer committed, as it was drawn
     int commits = 0;
     bool drawn = false;
     int maximiseRequests = 0;

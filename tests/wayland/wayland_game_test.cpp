@@ -154,8 +154,9 @@ bool WaylandGameTest::startToTheBeginnerBoard()
 {
     if (!game_->start())
         return false;
-    window_ = compositor_->waitForToplevel(
-        [](const Toplevel& t) { return t.title() == QStringLiteral("ルキモ") && !t.parent; });
+    window_ = compositor_->waitForToplevel([](const Toplevel& t) {
+        return t.title() == QStringLiteral("ルキモ") && !t.parent;
+    });
     if (!window_)
         return false;
     // The title sequence ends in the beginner board, the three buttons
@@ -173,7 +174,8 @@ bool WaylandGameTest::startToTheBeginnerBoard()
         });
     });
     if (shown)
-        compositor_->note(QStringLiteral("beginner board drawn, client area at (%1, %2)").arg(origin_.x()).arg(origin_.y()));
+        compositor_
+            ->note(QStringLiteral("beginner board drawn, client area at (%1, %2)").arg(origin_.x()).arg(origin_.y()));
     return shown;
 }
 
@@ -192,7 +194,10 @@ void WaylandGameTest::drag(QPointF fromClient, QPointF toSurface)
         compositor_->movePointer(*window_, from + (toSurface - from) * step / 8.0);
     compositor_->releaseButton();
     compositor_->note(QStringLiteral("drag from (%1, %2) to (%3, %4)")
-                          .arg(from.x()).arg(from.y()).arg(toSurface.x()).arg(toSurface.y()));
+                          .arg(from.x())
+                          .arg(from.y())
+                          .arg(toSurface.x())
+                          .arg(toSurface.y()));
 }
 
 void WaylandGameTest::saveScreenshot(const QString& name) const
@@ -207,8 +212,8 @@ void WaylandGameTest::theGameShowsItsBoardAsItsDesktopEntry()
     QVERIFY(startToTheBeginnerBoard());
     QCOMPARE(window_->appId(), QStringLiteral("jp.rukimo.Rukimo"));
     const bool serverSide = compositor_->decorations() == TestCompositor::Decorations::ServerSide;
-    QCOMPARE(window_->toplevel->decorationMode(), serverSide ? QWaylandXdgToplevel::ServerSideDecoration
-                                                             : QWaylandXdgToplevel::ClientSideDecoration);
+    QCOMPARE(window_->toplevel->decorationMode(),
+             serverSide ? QWaylandXdgToplevel::ServerSideDecoration : QWaylandXdgToplevel::ClientSideDecoration);
     // The whole client area, and nothing of the board beyond it.
     const QImage& image = window_->image;
     QVERIFY(!backgroundAt(image, origin_.x() + kClientWidth, origin_.y()));
@@ -247,8 +252,9 @@ bool WaylandGameTest::dealAndChallenge()
 Toplevel* WaylandGameTest::waitForDialog(const QString& title)
 {
     // Active once the game has taken the activated state: keys reach it from then on.
-    return compositor_->waitForToplevel(
-        [&](const Toplevel& t) { return t.title() == title && t.parent == window_ && t.toplevel->activated(); });
+    return compositor_->waitForToplevel([&](const Toplevel& t) {
+        return t.title() == title && t.parent == window_ && t.toplevel->activated();
+    });
 }
 
 void WaylandGameTest::aLevelOneBoardIsPlayedWithThePointerAndKeys()
@@ -355,7 +361,9 @@ void WaylandGameTest::aCloseRequestAtLevelTwoAsksInADialogOfItsOwn()
     QFETCH(QByteArray, stored);
     QVERIFY(writeBytes(game_->record(), QByteArray("\x02\x00", 2)));
     QVERIFY(game_->start());
-    window_ = compositor_->waitForToplevel([](const Toplevel& t) { return t.title() == QStringLiteral("ルキモ") && !t.parent; });
+    window_ = compositor_->waitForToplevel([](const Toplevel& t) {
+        return t.title() == QStringLiteral("ルキモ") && !t.parent;
+    });
     QVERIFY(window_);
     // The resume question, answered はい: a level-2 board.
     Toplevel* resume = waitForDialog(QStringLiteral("ルキモ"));

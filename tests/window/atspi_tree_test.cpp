@@ -143,7 +143,9 @@ bool AtspiTreeTest::read(const char* phase, std::vector<Node>& nodes)
               n.description.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(n.description)),
               n.value.isValid() ? qPrintable(QStringLiteral(" value=%1").arg(n.value.toString())) : "",
               qPrintable(QStringLiteral(" [%1]%2").arg(n.states.join(QLatin1Char(' ')),
-                                                       n.keys.isEmpty() ? QString() : QStringLiteral(" keys=") + n.keys.join(QLatin1Char(',')))));
+                                                       n.keys.isEmpty() ? QString()
+                                                                        : QStringLiteral(" keys=") +
+                                                                              n.keys.join(QLatin1Char(',')))));
     }
     return !nodes.empty();
 }

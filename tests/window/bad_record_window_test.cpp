@@ -61,9 +61,9 @@ void BadRecordWindowTest::oddRecordFilesEndClearly_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("offered");   // the resume prompt comes
-    QTest::addColumn<int>("level");      // after answering Yes to it
-    QTest::addColumn<bool>("saves");     // closing at level 3 with Yes stores 3
+    QTest::addColumn<bool>("offered");  // the resume prompt comes
+    QTest::addColumn<int>("level");     // after answering Yes to it
+    QTest::addColumn<bool>("saves");    // closing at level 3 with Yes stores 3
 
     const auto e = [](Entry entry) { return static_cast<int>(entry); };
     const QByteArray big = QByteArray("\x02\x00", 2) + QByteArray(3 * 1024 * 1024, '\x5a');
@@ -140,8 +140,8 @@ void BadRecordWindowTest::aReadOnlyProgramDirectoryRefusesTheSaveWithAMessage()
                                                     QStringLiteral("ro"), native, native}) != 0)
         QSKIP("a read-only bind mount is not allowed here");
     const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {native}); });
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
-                                                    native}) != 0)
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), native}) != 0)
         QSKIP("the bind mount could not be made read-only");
 
     QVERIFY(f.open());

@@ -173,7 +173,8 @@ void BoardAccessibleTest::initTestCase()
     prepareApplication(*qApp);
     // Outside the offscreen platform, Qt's AT-SPI bridge comes up once
     // the accessibility bus answers.
-    if (!qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && QGuiApplication::platformName() != "offscreen") {
+    if (!qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") &&
+        QGuiApplication::platformName() != "offscreen") {
         WindowFixture f;
         QVERIFY(f.open());
         QVERIFY(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
@@ -188,10 +189,19 @@ void BoardAccessibleTest::theBeginnerBoardReadsInOrder()
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     QAccessibleInterface* board = boardInterface(f);
     QVERIFY(board);
-    const QStringList expected{lines(MsgBeginnerReady), QStringLiteral("初級"), QStringLiteral("正解"), QStringLiteral("0"),
-                               pictureName(0), pictureName(1), pictureName(2),
-                               QStringLiteral("解答欄、空き"), QStringLiteral("解答欄、空き"), QStringLiteral("解答欄、空き"),
-                               QStringLiteral("スタート"), QStringLiteral("解答"), QStringLiteral("チャレンジ")};
+    const QStringList expected{lines(MsgBeginnerReady),
+                               QStringLiteral("初級"),
+                               QStringLiteral("正解"),
+                               QStringLiteral("0"),
+                               pictureName(0),
+                               pictureName(1),
+                               pictureName(2),
+                               QStringLiteral("解答欄、空き"),
+                               QStringLiteral("解答欄、空き"),
+                               QStringLiteral("解答欄、空き"),
+                               QStringLiteral("スタート"),
+                               QStringLiteral("解答"),
+                               QStringLiteral("チャレンジ")};
     QCOMPARE(names(board), expected);
 
     const std::vector<QAccessibleInterface*> list = childrenOf(board);
@@ -381,7 +391,8 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
 
     // The memorised layout stands again on the left, each copy with its name.
     for (const auto& [i, name] : memorised) {
-        QAccessibleInterface* copy = childOn(f, c.img1[static_cast<std::size_t>(i + kPictures)], QAccessible::Graphic);
+        QAccessibleInterface* copy = childOn(f, c.img1[static_cast<std::size_t>(i + kPictures)],
+                                             QAccessible::Graphic);
         QVERIFY(copy);
         QCOMPARE(copy->text(QAccessible::Name), namedPicture(i, name));
     }
@@ -432,7 +443,9 @@ void BoardAccessibleTest::aPointFindsTheTopmostChild()
         QAccessibleInterface* child = board->childAt(global.x(), global.y());
         return child ? child->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(at(p.centreOfSlot(4)), namedPicture(panel, labelUnder(f.controls(), f.controls().img2[4])->caption));  // the panel covers its slot
+    QCOMPARE(at(p.centreOfSlot(4)),
+             namedPicture(panel,
+                          labelUnder(f.controls(), f.controls().img2[4])->caption));  // the panel covers its slot
     QCOMPARE(at(QPoint(20, 12)), lines(MsgPlacePanels));
     QCOMPARE(at(f.window().button(Role::CmndKaito)->geometry().center()), QStringLiteral("解答"));
     QCOMPARE(at(QPoint(300, 440)), QString());  // the bare background
@@ -462,8 +475,9 @@ void BoardAccessibleTest::changesAreAnnounced()
     QVERIFY(wasHeard(QAccessible::ValueChanged, QStringLiteral("3/ 3"), 3));
     // Each new message once, the score with the answer's.
     const LevelRow first = *LevelTable(1);
-    QCOMPARE(notices(), (QStringList{lines(MsgMemorize), lines(MsgPlacePanels), lines(MsgAllPlaced),
-                                     lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")}));
+    QCOMPARE(notices(),
+             (QStringList{lines(MsgMemorize), lines(MsgPlacePanels), lines(MsgAllPlaced),
+                          lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")}));
 
     heard().clear();
     p.press(Role::CmndStart);

@@ -18,10 +18,12 @@ namespace {
 
 // A paragraph long enough to wrap, then a table of two rows, one cell with
 // a forced line break.
-const QString kDocument = QStringLiteral(
-    "<p>ルキモは、絵と名前の組み合わせを覚えるゲームです。どの絵にどの名前がついたかを覚えて、あとで正しい場所へ絵を運びましょう。</p>"
-    "<table><tr><th>レベル</th><th>絵の数</th></tr><tr><td>初級</td><td>3枚<br>まで</td></tr></table>"
-    "<p>おわり</p>");
+const QString kDocument =
+    QStringLiteral("<p>"
+                   "ルキモは、絵と名前の組み合わせを覚えるゲームです。どの絵にどの名前がついたかを覚えて、あとで正し"
+                   "い場所へ絵を運びましょう。</p>"
+                   "<table><tr><th>レベル</th><th>絵の数</th></tr><tr><td>初級</td><td>3枚<br>まで</td></tr></table>"
+                   "<p>おわり</p>");
 
 QAccessibleTextInterface* textOf(QTextBrowser* browser)
 {
@@ -37,7 +39,8 @@ QList<QPair<int, int>> screenLines(QTextBrowser* browser)
         const QTextLayout* layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            lines.append({block.position() + line.textStart(), block.position() + line.textStart() + line.textLength()});
+            lines.append({block.position() + line.textStart(),
+                          block.position() + line.textStart() + line.textLength()});
         }
     }
     return lines;
@@ -148,11 +151,13 @@ void DocumentAccessibleTest::theLinesBeforeAndAfterAreTheNeighbours()
     int start = -1;
     int end = -1;
     const auto first = static_cast<int>(all.indexOf(QStringLiteral("初級")));
-    QCOMPARE(text->textBeforeOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(), QStringLiteral("絵の数"));
+    QCOMPARE(text->textBeforeOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("絵の数"));
     QCOMPARE(text->textAfterOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(), QStringLiteral("3枚"));
     QCOMPARE(text->textBeforeOffset(0, QAccessible::LineBoundary, &start, &end), QString());
     // At the very end, the caret stands on the last line.
-    QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), QStringLiteral("おわり"));
+    QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("おわり"));
     QCOMPARE(text->textAfterOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), QString());
 }
 

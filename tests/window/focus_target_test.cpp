@@ -36,8 +36,8 @@ void FocusTargetTest::theFocusFollowsWhatCanBePressed_data()
     QTest::addColumn<QByteArray>("now");
     QTest::addColumn<int>("target");
 
-    QTest::newRow("a focused button still pressable keeps it") << kAnswer << QByteArray("xx.") << QByteArray("xx.")
-                                                               << kAnswer;
+    QTest::newRow("a focused button still pressable keeps it")
+        << kAnswer << QByteArray("xx.") << QByteArray("xx.") << kAnswer;
     QTest::newRow("the deal hands Start's focus on to Challenge")
         << kStart << QByteArray("x..") << QByteArray("..x") << kChallenge;
     QTest::newRow("the next pressable one, not a later one")

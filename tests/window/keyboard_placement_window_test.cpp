@@ -294,7 +294,8 @@ void KeyboardPlacementWindowTest::aPanelHeldByTheKeysShowsTheDashedOutlineBeside
             black = black || held.pixelColor(x, y) == QColor(Qt::black);
         ++(black ? dashes : gaps);
     }
-    QVERIFY2(dashes > 10 * n && gaps > 10 * n, qPrintable(QStringLiteral("%1 dashes, %2 gaps").arg(dashes).arg(gaps)));
+    QVERIFY2(dashes > 10 * n && gaps > 10 * n,
+             qPrintable(QStringLiteral("%1 dashes, %2 gaps").arg(dashes).arg(gaps)));
     QCOMPARE(logicalPixel(held, {r.left() - 3, r.center().y()}), std::optional<QColor>(Qt::black));
 
     // A mouse press changes nothing while the keys hold the panel.

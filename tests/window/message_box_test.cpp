@@ -92,8 +92,8 @@ void MessageBoxTest::everyBoxFitsTheScreen_data()
         << false;
     QTest::newRow("a reason naming a long folder")
         << Kind::Warning
-        << QByteArray::fromStdString(gameNotSavedText(pathOfLength(600), "フォルダーに書き込む権限がありません：" +
-                                                                               pathOfLength(600)))
+        << QByteArray::fromStdString(gameNotSavedText(pathOfLength(600),
+                                                      "フォルダーに書き込む権限がありません：" + pathOfLength(600)))
         << false;
     QTest::newRow("the save prompt") << Kind::YesNoCancel
                                      << QByteArray(PromptSave.data(), static_cast<qsizetype>(PromptSave.size()))

@@ -66,16 +66,17 @@ void NoDisplayTest::withoutAScreenTheGameSaysSoInOneLine_data()
     QTest::addColumn<bool>("waylandPlugin");  // Qt finds its Wayland platform plugin
     QTest::addColumn<QString>("cause");       // what the line names, in its brackets
 
-    const QString noWayland = QStringLiteral("WAYLAND_DISPLAY=%1: Wayland 用の Qt プラグイン (qt6-wayland) がインストールされていません");
+    const QString noWayland =
+        QStringLiteral("WAYLAND_DISPLAY=%1: Wayland 用の Qt プラグイン (qt6-wayland) がインストールされていません");
     QTest::newRow("nothing set") << QString() << QString() << QString() << QStringList() << true
                                  << QStringLiteral("DISPLAY=");
     QTest::newRow("DISPLAY naming no server") << QString() << QStringLiteral(":64999") << QString() << QStringList()
                                               << true << QStringLiteral("DISPLAY=:64999");
-    QTest::newRow("-display naming no server")
-        << QString() << QStringLiteral(":64999") << QString() << QStringList{QStringLiteral("-display"), QStringLiteral(":64998")}
-        << true << QStringLiteral("-display :64998");
-    QTest::newRow("xcb without DISPLAY") << QStringLiteral("xcb") << QString() << QString() << QStringList() << true
-                                         << QStringLiteral("DISPLAY=");
+    QTest::newRow("-display naming no server") << QString() << QStringLiteral(":64999") << QString()
+                                               << QStringList{QStringLiteral("-display"), QStringLiteral(":64998")}
+                                               << true << QStringLiteral("-display :64998");
+    QTest::newRow("xcb without DISPLAY")
+        << QStringLiteral("xcb") << QString() << QString() << QStringList() << true << QStringLiteral("DISPLAY=");
     QTest::newRow("wayland with no compositor")
         << QStringLiteral("wayland") << QString() << QStringLiteral("/nonexistent/wayland-9") << QStringList() << true
         << QStringLiteral("WAYLAND_DISPLAY=/nonexistent/wayland-9");
@@ -86,13 +87,14 @@ void NoDisplayTest::withoutAScreenTheGameSaysSoInOneLine_data()
         << QString() << QString() << QStringLiteral("wayland-0") << QStringList() << false
         << noWayland.arg(QStringLiteral("wayland-0")) + QStringLiteral("、DISPLAY=");
     QTest::newRow("wayland asked for without the plugin")
-        << QStringLiteral("wayland") << QString() << QString() << QStringList() << false << noWayland.arg(QStringLiteral("wayland-0"));
+        << QStringLiteral("wayland") << QString() << QString() << QStringList() << false
+        << noWayland.arg(QStringLiteral("wayland-0"));
     QTest::newRow("a platform that does not exist")
         << QStringLiteral("bogus") << QStringLiteral(":64999") << QString() << QStringList() << true
         << QStringLiteral("QT_QPA_PLATFORM=bogus: この名前の Qt プラットフォームプラグインはありません");
     QTest::newRow("-platform naming none that exists")
-        << QString() << QString() << QString() << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus")} << true
-        << QStringLiteral("-platform bogus: この名前の Qt プラットフォームプラグインはありません");
+        << QString() << QString() << QString() << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus")}
+        << true << QStringLiteral("-platform bogus: この名前の Qt プラットフォームプラグインはありません");
 }
 
 void NoDisplayTest::withoutAScreenTheGameSaysSoInOneLine()

@@ -99,14 +99,14 @@ const char* arrowName(Direction d)
 // bracketed by a «vvvvv» and a «^^^^^» line. Orca handles one of each kind
 // at a time.
 struct OrcaProgress {
-    int queued = 0;  // object events taken in
+    int queued = 0;    // object events taken in
     int dequeued = 0;  // object events taken up, or dropped from a flooded queue
     bool inEvent = false;
     bool inKey = false;
     bool inCommand = false;
-    int presses = 0;  // key presses Orca has handled
-    int releases = 0;  // key releases Orca has handled
-    int commands = 0;  // commands Orca has run for keys it kept from the game
+    int presses = 0;             // key presses Orca has handled
+    int releases = 0;            // key releases Orca has handled
+    int commands = 0;            // commands Orca has run for keys it kept from the game
     int flatReviewReadings = 0;  // whole windows read by flat review
 
     bool idle() const { return queued == dequeued && !inEvent && !inKey && !inCommand; }
@@ -148,7 +148,8 @@ public:
 
     // Waits, while the game goes on answering Orca, for an utterance that
     // passes the test; prints what was heard when none does.
-    [[nodiscard]] bool waitFor(const std::function<bool(const QString&)>& test, const char* what, int ms = kPatienceMs)
+    [[nodiscard]] bool waitFor(const std::function<bool(const QString&)>& test, const char* what,
+                               int ms = kPatienceMs)
     {
         const bool found = runUntil(
             [&] {
@@ -267,9 +268,9 @@ private:
     }
 
     QString file_;
-    qint64 read_ = 0;  // bytes of the file read so far
+    qint64 read_ = 0;     // bytes of the file read so far
     QByteArray pending_;  // read, and not yet a whole utterance
-    QByteArray lines_;  // read, and not yet a whole line
+    QByteArray lines_;    // read, and not yet a whole line
     QStringList heard_;
     OrcaProgress progress_;
 };
@@ -354,8 +355,9 @@ void OrcaTest::cleanupTestCase()
 bool OrcaTest::keys(const QStringList& names)
 {
     const auto size = static_cast<int>(names.size());
-    const auto commands = static_cast<int>(
-        std::count_if(names.begin(), names.end(), [](const QString& name) { return name.startsWith(QLatin1String("KP_")); }));
+    const auto commands = static_cast<int>(std::count_if(names.begin(), names.end(), [](const QString& name) {
+        return name.startsWith(QLatin1String("KP_"));
+    }));
     return xdotool(QStringList{QStringLiteral("key")} + names, {size, size, commands});
 }
 
@@ -411,7 +413,8 @@ bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& m
         const ControlId slotPlace{Role::Img2, slot};
         if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
             !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !arrowTo(game, slotPlace) ||
-            !keys({QStringLiteral("Return")}) || !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
+            !keys({QStringLiteral("Return")}) ||
+            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
             return false;
         // The last drop hands the focus to Answer instead.
         if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
@@ -511,7 +514,8 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     orca.print("the answer");
     QVERIFY(readWindow());
     for (const auto& [picture, name] : memorised)
-        QVERIFY(orca.waitToHear(text(name) + QStringLiteral("の解答欄、") + pictureName(picture) + QStringLiteral("、正解")));
+        QVERIFY(orca.waitToHear(text(name) + QStringLiteral("の解答欄、") + pictureName(picture) +
+                                QStringLiteral("、正解")));
     orca.print("reading the window after the answer");
 
     // The second level: the memorise time runs out, and two pictures are
@@ -589,7 +593,8 @@ void OrcaTest::theHelpIsReadLineByLine()
 
     // Control+End: the last line, spoken while Control is still held.
     orca.forget();
-    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("key"), QStringLiteral("End")},
+    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("key"),
+                     QStringLiteral("End")},
                     {2, 1, 0}));
     const bool atEnd = runUntil([browser] { return browser->textCursor().atEnd(); }, kPatienceMs);
     const bool heardLast = atEnd && orca.waitToHear(lineAtCaret());

@@ -32,8 +32,8 @@ int main(int argc, char* argv[])
     // The place is chosen as the game chooses it, but with no per-player
     // folder to fall back on: a save anywhere but beside the probe fails.
     RecordStore progress;
-    GameWindow window(folder, chooseRecordPlace(folder, DataHome{}, ProgressPolicy::BesideProgramWhenWritable), progress,
-                      random);
+    GameWindow window(folder, chooseRecordPlace(folder, DataHome{}, ProgressPolicy::BesideProgramWhenWritable),
+                      progress, random);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;

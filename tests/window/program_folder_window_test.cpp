@@ -77,7 +77,8 @@ std::optional<Outcome> runFrom(int cwd, const std::string& argv0)
     char buffer[512];
     for (;;) {
         pollfd waiting{out[0], POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
             ::kill(child, SIGKILL);
             break;

@@ -62,8 +62,8 @@ void ProgressPlaceWindowTest::theSaveGoesToThePlaceChosenAtTheStart_data()
     QTest::newRow("HOME unset too") << s(Setup::NoHome) << QString() << "環境変数 HOME が設定されていない";
     QTest::newRow("a file where the folder goes")
         << s(Setup::FileAsFolder) << QString() << "フォルダーを作る場所に同じ名前のファイルがあります";
-    QTest::newRow("a FIFO as record.dat") << s(Setup::FifoAsRecord) << QString()
-                                          << "同じ名前のフォルダーか特殊なファイルがあり";
+    QTest::newRow("a FIFO as record.dat")
+        << s(Setup::FifoAsRecord) << QString() << "同じ名前のフォルダーか特殊なファイルがあり";
 }
 
 void ProgressPlaceWindowTest::theSaveGoesToThePlaceChosenAtTheStart()

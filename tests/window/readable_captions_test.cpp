@@ -98,7 +98,8 @@ QStringList problemsOf(WindowFixture& f, ControlId id)
     if (ink.isNull())
         problems << name + QStringLiteral(" shows no ink");
     else if (!inside.contains(ink))
-        problems << name + QStringLiteral(": ink ") + describe(ink) + QStringLiteral(" not inside ") + describe(inside);
+        problems << name + QStringLiteral(": ink ") + describe(ink) + QStringLiteral(" not inside ") +
+                        describe(inside);
     return problems;
 }
 
