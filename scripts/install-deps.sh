@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-color-emoji fonts-kouzan-mouhitsu
   xvfb xauth xdotool x11-utils time strace python3
-  clang libclang-rt-14-dev libbenchmark-dev
+  clang clang-format libclang-rt-14-dev libbenchmark-dev
   appstream desktop-file-utils man-db libxml2-utils valgrind
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libasound2
