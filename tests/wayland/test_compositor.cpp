@@ -148,8 +148,8 @@ void TestCompositor::addToplevel(QWaylandXdgToplevel* toplevel, QWaylandXdgSurfa
             pointerOn_ = nullptr;
         note(QStringLiteral("toplevel %1 destroyed").arg(index));
         // As a desktop does, the window a dialog belonged to gets the keyboard back.
-        if (t.parent && !t.parent->destroyed)
-            activate(*t.parent);
+        if (t.parent)
+            activateLater(*t.parent);
     });
 }
 
@@ -171,7 +171,7 @@ void TestCompositor::surfaceCommitted(Toplevel& t)
                  .arg(t.windowGeometry().x())
                  .arg(t.windowGeometry().y()));
         // A new window takes the keyboard, as on a desktop.
-        activate(t);
+        activateLater(t);
     }
     // The client draws its next frame only when told the last one was shown.
     t.surface->frameStarted();
@@ -211,6 +211,21 @@ bool TestCompositor::waitForCommit(Toplevel& t, int timeoutMs)
 bool TestCompositor::waitForImage(Toplevel& t, const std::function<bool(const QImage&)>& condition, int timeoutMs)
 {
     return waitUntil([&] { return !t.image.isNull() && condition(t.image); }, timeoutMs);
+}
+
+void TestCompositor::activateLater(Toplevel& t)
+{
+    // Signals of surfaces and toplevels come from inside the compositor's
+    // dispatch of a client's requests; activating flushes, and dispatching
+    // again from there frees objects the outer dispatch still uses when
+    // that client is going away. The activation waits for the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, &t] {
+            if (!t.destroyed && t.toplevel)
+                activate(t);
+        },
+        Qt::QueuedConnection);
 }
 
 void TestCompositor::activate(Toplevel& t)

@@ -88,6 +88,8 @@ public:
 private:
     void addToplevel(QWaylandXdgToplevel* toplevel, QWaylandXdgSurface* xdgSurface);
     void surfaceCommitted(Toplevel& t);
+    // activate() once the event loop next runs, if the toplevel lives on.
+    void activateLater(Toplevel& t);
     void flush();
 
     Decorations decorations_;
