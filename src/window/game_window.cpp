@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
 #include <algorithm>
@@ -100,8 +101,15 @@ void GameWindow::run(const std::function<void(Game&)>& handler)
 {
     if (game_.ended)
         return;
-    handler(game_);
-    refresh();
+    {
+        const QScopedValueRollback<bool> inHandler(inHandler_, true);
+        handler(game_);
+        refresh();
+    }
+    if (closeWaiting_ && !inHandler_) {
+        closeWaiting_ = false;
+        close();
+    }
 }
 
 void GameWindow::deliverTick()
@@ -158,6 +166,14 @@ void GameWindow::syncButtons()
 
 void GameWindow::closeEvent(QCloseEvent* event)
 {
+    // A close request can come between a prompt's answer and the return of
+    // the handler that asked it (the resume question, say): it waits for
+    // that handler to end, so that the rules see the game as it then is.
+    if (inHandler_) {
+        closeWaiting_ = true;
+        event->ignore();
+        return;
+    }
     if (board_->dragging())
         board_->cancelDrag();
     // The rules end the program unless the player chose to stay.

@@ -71,8 +71,10 @@ private:
     QPushButton* start_;
     QPushButton* charenge_;
     QPushButton* kaito_;
-    bool placed_ = false;  // placed on its first showing
-    bool framed_ = false;  // placed knowing the frame's size
+    bool placed_ = false;        // placed on its first showing
+    bool framed_ = false;        // placed knowing the frame's size
+    bool inHandler_ = false;     // a handler runs, perhaps inside a prompt
+    bool closeWaiting_ = false;  // a close came while it ran
 };
 
 }  // namespace rukimo

@@ -1,8 +1,11 @@
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "support/box_answerer.h"
 #include "support/fake_platform.h"
@@ -33,6 +36,7 @@ private slots:
     void closingAtLevelThreeAsksAndActsOnTheAnswer_data();
     void closingAtLevelThreeAsksAndActsOnTheAnswer();
     void closingAtLevelOneEndsAtOnce();
+    void aCloseAsTheResumeQuestionIsAnsweredAsksToSave();
     void aRefusedSaveSaysSoAndKeepsTheWindowOpen();
     void theCountdownWaitsWhileTheSavePromptIsOpen();
     void helpOpensAtItsTopicAndTheGameGoesOn();
@@ -102,6 +106,40 @@ void ClosingWindowTest::closingAtLevelOneEndsAtOnce()
     QCOMPARE(ended.count(), 1);
     QVERIFY(!f.window().isVisible());
     QVERIFY(!QFile::exists(f.record()));
+}
+
+void ClosingWindowTest::aCloseAsTheResumeQuestionIsAnsweredAsksToSave()
+{
+    Fixture f;
+    QVERIFY(writeBytes(f.record(), QByteArray("\x02\x00", 2)));
+    QVERIFY(f.open());
+    QSignalSpy ended(&f.window(), &GameWindow::programEnded);
+    // はい to the resume question, and the close request right behind it,
+    // before the question has returned to the title's end.
+    QStringList asked;
+    QPointer<QMessageBox> last;
+    QTimer answerer;
+    answerer.setInterval(5);
+    connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == last)
+            return;
+        last = box;
+        asked << box->text();
+        if (asked.size() == 1) {
+            box->button(QMessageBox::Yes)->click();
+            f.window().close();
+        } else {
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    answerer.start();
+    f.player().tick(kTitleEndTick);
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(asked.back(), QStringLiteral("ゲームを保存しますか？\n以前のデータに上書きされます。"));
+    QCOMPARE(f.state().level, 2);
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(f.window().isVisible());
 }
 
 void ClosingWindowTest::aRefusedSaveSaysSoAndKeepsTheWindowOpen()
