@@ -2,6 +2,7 @@
 #include <QPixmapCache>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -81,5 +82,14 @@ int main(int argc, char* argv[])
     // Showing the window icon filled Qt's pixmap cache, whose 30-second flush
     // timer would be the only wake-up of a game waiting for its player.
     QPixmapCache::clear();
-    return app.exec();
+    const int status = app.exec();
+    // Qt's Wayland connection can hang the process for good while it is torn
+    // down (its event threads left waiting on each other, or on a window
+    // already freed). Everything is stored and every window hidden by now:
+    // a Wayland game leaves without that teardown.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
