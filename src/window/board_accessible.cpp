@@ -50,22 +50,11 @@ std::vector<ControlId> boardItems()
     return ids;
 }
 
-// One text, picture or slot of the board. It has no object of its own: it
-// reads its control from the game's model whenever it is asked.
-class BoardItem final : public QAccessibleInterface, public QAccessibleValueInterface {
+// A leaf of the board's accessible tree: no object or children of its own,
+// the board as its parent, its text read only.
+class BoardLeaf : public QAccessibleInterface {
 public:
-    BoardItem(BoardView* board, ControlId id) : board_(board), id_(id) {}
-
-    ControlId id() const { return id_; }
-    bool shown() const { return isValid() && model().shown; }
-    // The keyboard's focus stands on this place of the board.
-    bool focused() const
-    {
-        if (!isValid() || !board_->hasFocus())
-            return false;
-        const std::optional<ControlId> place = focusedPlace(board_->game());
-        return place && *place == id_;
-    }
+    explicit BoardLeaf(BoardView* board) : board_(board) {}
 
     bool isValid() const override { return !board_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -79,6 +68,27 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<BoardView> board_;
+};
+
+// One text, picture or slot of the board. It has no object of its own: it
+// reads its control from the game's model whenever it is asked.
+class BoardItem final : public BoardLeaf, public QAccessibleValueInterface {
+public:
+    BoardItem(BoardView* board, ControlId id) : BoardLeaf(board), id_(id) {}
+
+    ControlId id() const { return id_; }
+    bool shown() const { return isValid() && model().shown; }
+    // The keyboard's focus stands on this place of the board.
+    bool focused() const
+    {
+        if (!isValid() || !board_->hasFocus())
+            return false;
+        const std::optional<ControlId> place = focusedPlace(board_->game());
+        return place && *place == id_;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -169,7 +179,6 @@ private:
         }
     }
 
-    QPointer<BoardView> board_;
     ControlId id_;
 };
 
@@ -185,9 +194,9 @@ struct Told {
 // silent about a label whose text changes away from the focus. It stands
 // outside the board's children, so that reading the board does not meet
 // the message twice.
-class BoardNotice final : public QAccessibleInterface {
+class BoardNotice final : public BoardLeaf {
 public:
-    explicit BoardNotice(BoardView* board) : board_(board) {}
+    explicit BoardNotice(BoardView* board) : BoardLeaf(board) {}
 
     void say(const QString& words)
     {
@@ -198,18 +207,6 @@ public:
         QAccessible::updateAccessibility(&shown);
     }
 
-    bool isValid() const override { return !board_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return isValid() ? board_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return isValid() ? QAccessible::queryAccessibleInterface(board_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? words_ : QString(); }
     QRect rect() const override
     {
@@ -228,7 +225,6 @@ public:
     }
 
 private:
-    QPointer<BoardView> board_;
     QString words_;
 };
 
