@@ -111,15 +111,7 @@ void play(Game& game, const std::string& script)
 
 QStringList said(const Announcement& a)
 {
-    QStringList lines;
-    for (const std::string& line : a.notice)
-        lines << text(line);
-    return lines;
-}
-
-QString lines(std::string_view message)
-{
-    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return texts(a.notice);
 }
 
 }  // namespace
