@@ -31,6 +31,7 @@
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
+#include "window/board_view.h"
 #include "window/help_window.h"
 
 using namespace rukimo;
@@ -71,6 +72,24 @@ QString heard(const Form& form, ControlId place)
     const std::optional<int> lying = panelOnSlot(form, place.index);
     return text(nameUnder(form, place)) + QStringLiteral("の解答欄、") +
            (lying ? pictureName(*lying) : QStringLiteral("空き"));
+}
+
+// What a player hears when the keys take a picture up, lay it on a slot,
+// or it goes back home.
+QString taken(int panel)
+{
+    return pictureName(panel) + QStringLiteral("を持ちました");
+}
+
+QString laid(const Form& form, int panel, int slot)
+{
+    return pictureName(panel) + QStringLiteral("を") + text(nameUnder(form, {Role::Img2, slot})) +
+           QStringLiteral("の解答欄に置きました");
+}
+
+QString sentHome(int panel)
+{
+    return pictureName(panel) + QStringLiteral("を戻しました");
 }
 
 const char* arrowName(Direction d)
@@ -311,8 +330,8 @@ private:
     // Orca has named the place.
     [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
     // Carries panels onto slots with the keys alone: to the panel, Space,
-    // to the slot, Return; Orca names each place the focus meets, and the
-    // slot again with the picture on it.
+    // to the slot, Return; Orca names each place the focus meets, the
+    // picture taken up, and where it was laid.
     [[nodiscard]] bool carry(const Game& game, const std::vector<std::pair<int, int>>& moves);
     // Asks Orca to read the whole window by its flat review (the number
     // pad's plus, twice) and waits until it has read the last button; what
@@ -403,12 +422,10 @@ bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& m
     for (const auto& [panel, slot] : moves) {
         const ControlId slotPlace{Role::Img2, slot};
         if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
-            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !arrowTo(game, slotPlace) ||
-            !keys({QStringLiteral("Return")}) ||
-            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
-            return false;
-        // The last drop hands the focus to Answer instead.
-        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
+            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !orca_->waitToHear(taken(panel)) ||
+            !arrowTo(game, slotPlace) || !keys({QStringLiteral("Return")}) ||
+            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs) ||
+            !orca_->waitToHear(laid(game.form, panel, slot)))
             return false;
     }
     return true;
@@ -488,13 +505,42 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
     orca.print("the challenge");
 
-    // The panels carried with the keys, each slot named with what lies on
-    // it; every slot filled: the message, and Answer takes the focus.
+    // Space takes the picture up, and says so; "where am I" tells it is
+    // held; Escape sends it home, and says so.
+    orca.forget();
+    QVERIFY(askedAt && askedAt->role == Role::Img1);
+    const int heldFirst = askedAt->index;
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(taken(heldFirst)));
+    waitOutDoublePress();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(pictureName(heldFirst) + QStringLiteral("を持っています")));
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(sentHome(heldFirst)));
+    orca.print("a picture taken up, asked after and sent home");
+
+    // The panels carried with the keys, each pick-up and each drop spoken;
+    // every slot filled: the last drop and the message, and Answer takes
+    // the focus.
     orca.forget();
     QVERIFY(carry(f.game(), scoringDrops(f.game())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
     orca.print("the panels carried, every slot filled");
+
+    // Tab from Answer into the board speaks the place the focus lands on,
+    // and Tab again goes back to Answer.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(runUntil([&] { return w.board()->hasFocus(); }, kPatienceMs));
+    QVERIFY(focusedPlace(f.game()));
+    QVERIFY(orca.waitToHear(heard(f.game().form, *focusedPlace(f.game()))));
+    orca.print("Tab into the board");
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
 
     // The answer: the message with the score, then every slot says it is right.
     orca.forget();
@@ -518,10 +564,34 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     while (c.lblMsg.caption != MsgPlacePanels)
         p.tick();
     QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
-    QVERIFY(carry(f.game(), scoringDrops(f.game(), true)));
+    orca.print("the second level's challenge");
+
+    // A drop on a slot that holds another picture: the held one goes home,
+    // and Orca names it.
+    orca.forget();
+    const std::vector<std::pair<int, int>> drops = scoringDrops(f.game(), true);
+    QVERIFY(carry(f.game(), {drops.front()}));
+    const int refused = drops[1].first;
+    QVERIFY(arrowTo(f.game(), {Role::Img1, refused}));
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(arrowTo(f.game(), {Role::Img2, drops.front().second}));
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(QStringLiteral("ここには置けません。") + sentHome(refused)));
+    orca.print("a drop refused");
+
+    // The rest carried, two pictures swapped: the result names the wrong
+    // slots after the message and the score.
+    orca.forget();
+    QVERIFY(carry(f.game(), std::vector<std::pair<int, int>>(drops.begin() + 1, drops.end())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(keys({QStringLiteral("Return")}));
-    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6")));
+    std::vector<ControlId> wrongSlots{{Role::Img2, drops[0].second}, {Role::Img2, drops[1].second}};
+    wrongSlots = inReadingOrder(f.game().form, wrongSlots);
+    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6\n不正解：") +
+                            text(nameUnder(f.game().form, wrongSlots[0])) + QStringLiteral("、") +
+                            text(nameUnder(f.game().form, wrongSlots[1]))));
     orca.print("the second level");
     QVERIFY(readWindow());
     QVERIFY(orca.waitToHear(QStringLiteral("、不正解")));
