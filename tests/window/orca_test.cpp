@@ -505,22 +505,6 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
     orca.print("the challenge");
 
-    // Space takes the picture up, and says so; "where am I" tells it is
-    // held; Escape sends it home, and says so.
-    orca.forget();
-    QVERIFY(askedAt && askedAt->role == Role::Img1);
-    const int heldFirst = askedAt->index;
-    QVERIFY(keys({QStringLiteral("space")}));
-    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
-    QVERIFY(orca.waitToHear(taken(heldFirst)));
-    waitOutDoublePress();
-    QVERIFY(keys({QStringLiteral("KP_Enter")}));
-    QVERIFY(orca.waitToHear(pictureName(heldFirst) + QStringLiteral("を持っています")));
-    QVERIFY(keys({QStringLiteral("Escape")}));
-    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
-    QVERIFY(orca.waitToHear(sentHome(heldFirst)));
-    orca.print("a picture taken up, asked after and sent home");
-
     // The panels carried with the keys, each pick-up and each drop spoken;
     // every slot filled: the last drop and the message, and Answer takes
     // the focus.
@@ -565,6 +549,23 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
         p.tick();
     QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
     orca.print("the second level's challenge");
+
+    // Space takes the picture up, and says so; "where am I" tells it is
+    // held; Escape sends it home, and says so.
+    orca.forget();
+    const std::optional<ControlId> start = focusedPlace(f.game());
+    QVERIFY(start && start->role == Role::Img1);
+    const int heldFirst = start->index;
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(taken(heldFirst)));
+    waitOutDoublePress();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(pictureName(heldFirst) + QStringLiteral("を持っています")));
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(sentHome(heldFirst)));
+    orca.print("a picture taken up, asked after and sent home");
 
     // A drop on a slot that holds another picture: the held one goes home,
     // and Orca names it.
