@@ -21,7 +21,8 @@ namespace rukimo::testing {
 
 class WindowFixture {
 public:
-    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {});
+    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {},
+                           const PlaySettings& settings = {});
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
@@ -49,6 +50,7 @@ private:
     TempProgramDir dir_;
     SeededRandom random_;
     RecordStore progress_;
+    PlaySettings settings_;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<Player> player_;
 };
