@@ -318,7 +318,8 @@ void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt()
     QCOMPARE(help->browser()->source().fragment(), QStringLiteral("context-1"));
     // Qt counts a window that belongs to the active one as active already:
     // wait until the help window itself has the keyboard.
-    QTRY_COMPARE(QApplication::activeWindow(), help);
+    QVERIFY(QTest::qWaitFor([help] { return QApplication::activeWindow() == help; }));
+    QCOMPARE(QApplication::activeWindow(), help);
     QCOMPARE(f.game().form.state.tickCount, before.state.tickCount);
     QCOMPARE(f.game().form.timerRunning, before.timerRunning);
     QCOMPARE(f.game().form.controls.lblMsg.caption, before.controls.lblMsg.caption);

@@ -1,17 +1,19 @@
 // The game as a blind player hears it: the Orca screen reader runs in the
 // accessibility session beside the real window, every key goes through the
 // X server as a player's keyboard sends it, and the test reads back what
-// Orca spoke from its debug output. Runs inside accessibility_session.sh
-// --with-orca, which starts Orca and names its debug file.
+// Orca handed to the speech server. Runs inside accessibility_session.sh
+// --with-orca, which starts Orca and names the files of its utterances and
+// of its debug output.
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -120,12 +122,13 @@ struct KeysHandled {
     int commands = 0;
 };
 
-// What Orca said, read from its debug output as it grows. Each utterance
-// is logged as «SPEECH OUTPUT: 'words'» followed by the voice it used; the
-// lines of a long utterance are indented under the first.
+// What Orca said, read as it grows from the file of every utterance it
+// sent to the speech server (one JSON object a line: {"speak": words} or,
+// for a single character, {"char": c}), and how far it has got, from its
+// debug output.
 class OrcaSpeech {
 public:
-    explicit OrcaSpeech(QString file) : file_(std::move(file)) {}
+    OrcaSpeech(QString spoken, QString debug) : spoken_(std::move(spoken)), debug_(std::move(debug)) {}
 
     // Everything spoken since the last forget(), oldest first.
     const QStringList& heard()
@@ -215,24 +218,29 @@ public:
 private:
     void read()
     {
-        QFile f(file_);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(read_))
+        count(more(debug_, debugRead_));
+        utterances_ += more(spoken_, spokenRead_);
+        const qsizetype end = utterances_.lastIndexOf('\n');
+        if (end < 0)
             return;
-        const QByteArray more = f.readAll();
-        read_ += more.size();
-        pending_ += more;
-        count(more);
-        static const QRegularExpression utterance(QStringLiteral("SPEECH OUTPUT: '(.*?)' ?(?:None|\\{|\\[)"),
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression indent(QStringLiteral("\n +"));
-        const QString text = QString::fromUtf8(pending_);
-        qsizetype consumed = 0;
-        for (auto it = utterance.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            heard_ << m.captured(1).replace(indent, QStringLiteral("\n")).trimmed();
-            consumed = m.capturedEnd();
+        for (const QByteArray& line : utterances_.left(end).split('\n')) {
+            const QJsonObject said = QJsonDocument::fromJson(line).object();
+            const QString words =
+                said.value(QLatin1String("speak")).toString(said.value(QLatin1String("char")).toString());
+            heard_ << words.trimmed();
         }
-        pending_.remove(0, text.left(consumed).toUtf8().size());
+        utterances_.remove(0, end + 1);
+    }
+
+    // What has been added to `file` since the `done` bytes already read.
+    static QByteArray more(const QString& file, qint64& done)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(done))
+            return {};
+        const QByteArray added = f.readAll();
+        done += added.size();
+        return added;
     }
 
     // Counts Orca's progress in the whole lines among `more`.
@@ -267,10 +275,12 @@ private:
         lines_.remove(0, end + 1);
     }
 
-    QString file_;
-    qint64 read_ = 0;     // bytes of the file read so far
-    QByteArray pending_;  // read, and not yet a whole utterance
-    QByteArray lines_;    // read, and not yet a whole line
+    QString spoken_;
+    QString debug_;
+    qint64 spokenRead_ = 0;  // bytes of the utterances read so far
+    qint64 debugRead_ = 0;   // bytes of the debug output read so far
+    QByteArray utterances_;  // read, and not yet a whole line
+    QByteArray lines_;       // of the debug output, read and not yet a whole line
     QStringList heard_;
     OrcaProgress progress_;
 };
@@ -337,9 +347,12 @@ void OrcaTest::initTestCase()
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("Needs Orca in an AT-SPI session: run through tests/window/accessibility_session.sh --with-orca.");
+    const QString spoken = qEnvironmentVariable("RUKIMO_ORCA_SPOKEN");
     const QString debug = qEnvironmentVariable("RUKIMO_ORCA_DEBUG");
-    QVERIFY2(!debug.isEmpty(), "RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
-    orca_ = std::make_unique<OrcaSpeech>(debug);
+    QVERIFY2(
+        !spoken.isEmpty() && !debug.isEmpty(),
+        "RUKIMO_ORCA_SPOKEN or RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
+    orca_ = std::make_unique<OrcaSpeech>(spoken, debug);
     prepareApplication(*qApp);
     // Qt's bridge reaches the accessibility bus a moment after start-up; a
     // window shown before it would be activated unseen by Orca.
