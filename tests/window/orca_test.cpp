@@ -176,6 +176,18 @@ public:
         return waitFor([&words](const QString& said) { return said.contains(words); }, qPrintable(words), ms);
     }
 
+    // Waits to hear a push button named with its role: Orca 43 calls the
+    // role "push button", Orca 48 "button".
+    [[nodiscard]] bool waitToHearButton(const QString& caption)
+    {
+        return waitFor(
+            [&caption](const QString& said) {
+                return said.contains(caption + QStringLiteral(" push button")) ||
+                       said.contains(caption + QStringLiteral(" button"));
+            },
+            qPrintable(caption + QStringLiteral(" button")));
+    }
+
     // Waits until Orca has handled every event it has taken in. Qt's
     // bridge waits only a tenth of a second for Orca's answer to a key, so
     // a key is best sent when Orca is free to answer it at once.
@@ -256,7 +268,9 @@ private:
             else if (line.contains("EVENT MANAGER: Dequeued ") ||
                      (line.contains("EVENT MANAGER: Pruning ") && !line.contains("Pruning event queue")))
                 ++progress_.dequeued;
-            else if (line.contains("INFO: Handler is Speak entire window using flat review"))
+            // Orca 43 logs «INFO: Handler is …», Orca 48 «KEYBOARD EVENT:
+            // Handler is … (enabled: True)».
+            else if (line.contains("Handler is Speak entire window using flat review"))
                 ++progress_.flatReviewReadings;
             else if (line.startsWith("vvvvv ") || line.startsWith("^^^^^ ")) {
                 const bool begins = line.startsWith("vvvvv ");
@@ -469,7 +483,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     OrcaSpeech& orca = *orca_;
 
     // The beginner board: Orca meets the window with Start focused.
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
     orca.print("the beginner board");
 
     // Memorising: the message is spoken, and reading the window gives
@@ -515,7 +529,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     orca.forget();
     QVERIFY(carry(f.game(), scoringDrops(f.game())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
-    QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("解答")));
     orca.print("the panels carried, every slot filled");
 
     // The answer: the message with the score, then every slot says it is right.
@@ -523,7 +537,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(keys({QStringLiteral("Return")}));
     const LevelRow first = *LevelTable(1);
     QVERIFY(orca.waitToHear(lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")));
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
     orca.print("the answer");
     QVERIFY(readWindow());
     for (const auto& [picture, name] : memorised)
@@ -562,7 +576,7 @@ void OrcaTest::theHelpIsReadLineByLine()
     f.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     OrcaSpeech& orca = *orca_;
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
 
     // F1: Orca meets a text and reads the line the caret is on, not the
     // whole help at once.
