@@ -10,7 +10,8 @@ case "$release" in
 bookworm | 12) per_release=(libclang-rt-14-dev libasound2) ;;
 trixie | 13) per_release=(libclang-rt-19-dev libasound2t64) ;;
 *)
-  echo "This system is '$release'; the game supports Debian 12 (bookworm) and Debian 13 (trixie)." >&2
+  system=$(. /etc/os-release && echo "${PRETTY_NAME:-$release}")
+  echo "$system is not supported: the game supports Debian 12 (bookworm) and Debian 13 (trixie)." >&2
   exit 1
   ;;
 esac

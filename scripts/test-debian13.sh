@@ -98,6 +98,7 @@ finish() {
   fi
 }
 trap finish EXIT
+trap 'exit 130' INT TERM
 
 mmdebstrap --variant=minbase --mode=root trixie "$root" "${mirrors[@]}"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
