@@ -122,4 +122,10 @@ void startLevel(TestGame& t, Int16 level)
     deal(t.game);
 }
 
+void challengedBoard(TestGame& t, int level)
+{
+    startLevel(t, static_cast<Int16>(level));
+    cmndCharengeClick(t.game);
+}
+
 }  // namespace rukimo::testing

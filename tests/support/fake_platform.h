@@ -105,4 +105,7 @@ struct TestGame {
 // Level 1 to 4 board, dealt with the given draws (or seeded ones).
 void startLevel(TestGame& t, Int16 level);
 
+// That board after the challenge, in the drag phase.
+void challengedBoard(TestGame& t, int level);
+
 }  // namespace rukimo::testing

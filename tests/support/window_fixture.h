@@ -5,6 +5,7 @@
 // QVERIFY(f.open()) before it plays.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,21 @@
 #include "window/game_window.h"
 
 namespace rukimo::testing {
+
+class WindowFixture;
+
+// Opens the window past its title and waits until it is the active window,
+// where the keyboard's events go.
+[[nodiscard]] bool openActive(WindowFixture& f);
+
+// The widget with the keyboard focus.
+QWidget* focused();
+
+// Where a control of the model stands on the screen.
+QRect onScreen(const GameWindow& window, const Control& c);
+
+// The share of a rectangle's pixels that differ from the board's background.
+double coveredShare(const QImage& image, const QRect& r);
 
 class WindowFixture {
 public:

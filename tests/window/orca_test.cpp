@@ -29,6 +29,7 @@
 #include "core/level_table.h"
 #include "core/messages.h"
 #include "support/board_reading.h"
+#include "support/picture_name.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
@@ -61,16 +62,6 @@ constexpr int kPatienceMs = 60000;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
-}
-
-QString lines(std::string_view message)
-{
-    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QString pictureName(int picture)
-{
-    return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
 }
 
 // What a player hears of a place on the board in the drag phase: a

@@ -19,21 +19,6 @@ using namespace rukimo::testing;
 
 namespace {
 
-QColor colourOf(Rgb c)
-{
-    return {c.r, c.g, c.b};
-}
-
-// The share of a rectangle's pixels that differ from the background.
-double coveredShare(const QImage& image, const QRect& r)
-{
-    int differing = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            differing += image.pixelColor(x, y) != colourOf(kBackground);
-    return static_cast<double>(differing) / (r.width() * r.height());
-}
-
 int pixelsNear(const QImage& image, const QRect& r, const QColor& colour)
 {
     int count = 0;
