@@ -16,9 +16,9 @@
 # in RUKIMO_ORCA_SPOKEN the file where every utterance Orca hands to the
 # speech server is written, one JSON object a line, and in RUKIMO_ORCA_DEBUG
 # the file where Orca writes its debug output: how far it has got, and why
-# it leaves an event unspoken. Orca and
-# speech-dispatcher are part of the test set-up (scripts/install-deps.sh
-# installs them): without them the run fails rather than skips.
+# it leaves an event unspoken. Orca and speech-dispatcher are part of the
+# test set-up (scripts/install-deps.sh installs them): without them the run
+# fails rather than skips.
 set -u
 
 skip() {
