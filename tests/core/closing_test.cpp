@@ -25,19 +25,12 @@ using rukimo::testing::scoringDrops;
 using rukimo::testing::startLevel;
 using rukimo::testing::TestGame;
 using rukimo::testing::text;
+using rukimo::testing::texts;
 
 Q_DECLARE_METATYPE(rukimo::SaveAnswer)
 Q_DECLARE_METATYPE(rukimo::WriteError)
 
 namespace {
-
-QStringList texts(const std::vector<std::string>& list)
-{
-    QStringList out;
-    for (const std::string& s : list)
-        out << text(s);
-    return out;
-}
 
 QList<int> ints(const std::vector<std::int16_t>& values)
 {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/layout.h"
+#include "support/control_rect.h"
 #include "game_session.h"
 #include "test_compositor.h"
 
@@ -73,16 +74,6 @@ QRect frameAt(QPointF centre)
 {
     return QRectF(centre - QPointF(kFrameWidth / 2.0, kFrameHeight / 2.0), QSizeF(kFrameWidth, kFrameHeight))
         .toRect();
-}
-
-QRect controlRect(const Control& c)
-{
-    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
-}
-
-QPointF centreOf(const Control& c)
-{
-    return QRectF(controlRect(c)).center();
 }
 
 }  // namespace
@@ -267,7 +258,7 @@ void WaylandGameTest::aLevelOneBoardIsPlayedWithThePointerAndKeys()
         drag(homeCell(cell), at(answerSlot(cell)));
         QVERIFY2(waitForChange(slot, empty), qPrintable(QStringLiteral("slot %1 stays empty").arg(cell)));
     }
-    const QRect score = controlRect(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
+    const QRect score = rectOf(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
     const QImage unscored = clientImage(score);
     compositor_->click(*window_, at(centreOf(form_.controls.cmndKaito)));
     QVERIFY(waitForChange(score, unscored));
