@@ -432,8 +432,9 @@ bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& m
             !keys({QStringLiteral("Return")}) ||
             !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
             return false;
-        // The last drop hands the focus to Answer instead.
-        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
+        // The focus moves on to the next picture at home, which is spoken;
+        // the last drop hands the focus to Answer instead.
+        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, *focusedPlace(game))))
             return false;
     }
     return true;
