@@ -148,14 +148,15 @@ void AnnouncementTest::theKeysAreToldWhatTheyDid_data()
     QTest::newRow("taking up names the picture") << std::string() << std::string(" ") << true << true << none
                                                  << QStringList{QStringLiteral("アイスクリームの絵を持ちました")};
     QTest::newRow("taking up from a slot names the picture")
-        << std::string("f") << std::string("o ") << true << true << none
+        << std::string("fo") << std::string(" ") << true << true << none
         << QStringList{QStringLiteral("アイスクリームの絵を持ちました")};
     QTest::newRow("Escape names the picture sent home")
         << std::string(" s") << std::string("E") << true << true << none
         << QStringList{QStringLiteral("アイスクリームの絵を戻しました")};
-    QTest::newRow("a drop on an empty slot says where the picture lies")
-        << std::string(" s") << std::string(" ") << true << true << none
-        << QStringList{QStringLiteral("アイスクリームの絵をサンドウィッチの解答欄に置きました")};
+    QTest::newRow("a drop on an empty slot says where the picture lies, then the next place")
+        << std::string(" s") << std::string(" ") << true << true << std::optional<ControlId>({Role::Img1, 0})
+        << QStringList{QStringLiteral("アイスクリームの絵をサンドウィッチの解答欄に置きました"),
+                       QStringLiteral("コーヒーの絵")};
     QTest::newRow("a drop on a slot holding another picture is refused, naming the held one")
         << std::string("fh o") << std::string(" ") << true << true << none
         << QStringList{QStringLiteral("ここには置けません。コーヒーの絵を戻しました")};

@@ -231,6 +231,23 @@ void BoardAccessibleTest::memorisingShowsEachPictureWithTheNameUnderIt()
     QCOMPARE(graphics, pictures);
     for (const Control& slot : c.img2)
         QVERIFY(!slot.shown || !slotOn(f, slot));
+
+    // Tab from Challenge brings the keys onto the pictures, each named
+    // with the name under it.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QCOMPARE(QApplication::focusWidget(), f.window().button(Role::CmndCharenge));
+    f.player().key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window().board());
+    for (int step = 0; step < 3; ++step) {
+        QAccessibleInterface* focused = boardInterface(f)->focusChild();
+        QVERIFY(focused && focused->role() == QAccessible::Graphic && focused->state().focusable);
+        const std::optional<ControlId> place = focusedPlace(f.game());
+        QVERIFY(place && place->role == Role::Img1);
+        const auto u = static_cast<std::size_t>(place->index);
+        QCOMPARE(focused->text(QAccessible::Name), namedPicture(place->index, c.lbl1[u].caption));
+        f.player().key(Qt::Key_Right);
+    }
 }
 
 void BoardAccessibleTest::slotsCarryTheirNamesAndWhatLiesOnThem()
@@ -586,15 +603,23 @@ void BoardAccessibleTest::theKeyboardsPlaceAndWhatComesOntoItAreAnnounced()
     QVERIFY(emptySlot.endsWith(QStringLiteral("空き")));
     QVERIFY(wasHeard(QAccessible::Focus, emptySlot));
 
-    // The panel laid there: a notice names it and the slot.
+    // The panel laid there changes the slot's name to what it holds now; a
+    // notice names the picture and the slot, and the focus moves on to the
+    // next picture at home, which is told.
     heard().clear();
     const int held = f.game().pickUp->panel;
     p.key(Qt::Key_Space);
     QVERIFY(panelOnSlot(f.game().form, slot) == held);
-    QVERIFY(!notices().isEmpty());
-    QCOMPARE(notices().front().section(QLatin1Char('\n'), 0, 0),
-             pictureName(held) + QStringLiteral("を") + text(nameUnder(f.game().form, {Role::Img2, slot})) +
-                 QStringLiteral("の解答欄に置きました"));
+    QAccessibleInterface* filledSlot = slotOn(f, f.controls().img2[static_cast<std::size_t>(slot)]);
+    QVERIFY(filledSlot);
+    QVERIFY(filledSlot->text(QAccessible::Name) != emptySlot);
+    QCOMPARE(focusedPlace(f.game())->role, Role::Img1);
+    QVERIFY(board->focusChild());
+    const QString next = board->focusChild()->text(QAccessible::Name);
+    QVERIFY(wasHeard(QAccessible::Focus, next));
+    QCOMPARE(notices(), QStringList{pictureName(held) + QStringLiteral("を") +
+                                    text(nameUnder(f.game().form, {Role::Img2, slot})) +
+                                    QStringLiteral("の解答欄に置きました\n") + next});
     QAccessible::installUpdateHandler(before);
 }
 
