@@ -585,7 +585,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
 
     // The second level, learnt by ear: Tab from Challenge into the board,
     // and the arrows walk the six pictures, each named with the name under
-    // it, well within the 20 s the level gives.
+    // it, while the level's 20 s run.
     orca.forget();
     QVERIFY(keys({QStringLiteral("Return")}));
     QVERIFY(orca.waitToHear(lines(MsgMemorize)));
@@ -607,7 +607,10 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     }
     const qint64 walked = memorising.elapsed();
     QCOMPARE(c.lblMsg.caption, std::string(MsgMemorize));
-    qInfo("The six pictures walked and heard in %lld ms of the level's 20 s", static_cast<long long>(walked));
+    // The speech ends at once on the silent device, so this is the game's
+    // and Orca's own time, not a listening time.
+    qInfo("The six pictures walked and spoken in %lld ms, the speech itself not counted",
+          static_cast<long long>(walked));
     QVERIFY(walked < 20000);
     orca.print("the second level memorised by ear");
 
