@@ -59,6 +59,9 @@ private slots:
     void aPressOrADropCountsTheVeryPixelUnderThePointer_data();
     void aPressOrADropCountsTheVeryPixelUnderThePointer();
     void anOutlineFollowsThePointerWhileThePanelStays();
+    void anOutlineLeavesNoTrailBehind();
+    void anotherButtonsClickMidDragChangesNothing_data();
+    void anotherButtonsClickMidDragChangesNothing();
     void aDoubleClickPressStartsADragToo();
     void answerPressedByTheKeyboardMidDragKeepsTheVerdict();
     void aClosedWindowMidDragSendsThePanelHomeFirst();
@@ -190,6 +193,55 @@ void DragWindowTest::anOutlineFollowsThePointerWhileThePanelStays()
     QTest::mouseRelease(f.window().board(), Qt::LeftButton, {}, home.center() + QPoint(100, 250));
     QVERIFY(!f.window().board()->dragging());
     QCOMPARE(f.grab().pixelColor(outline.topLeft()), QColor(192, 192, 255));
+}
+
+void DragWindowTest::anOutlineLeavesNoTrailBehind()
+{
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    BoardView* board = f.window().board();
+    const QPoint grabbed = rectOf(f.panel(f.panels.front())).center();
+    const QImage before = f.grab();
+    QTest::mousePress(board, Qt::LeftButton, {}, grabbed);
+    QTest::mouseMove(board, grabbed + QPoint(100, 250));
+    const QRect first = board->outline();
+    QTRY_COMPARE(f.shown().pixelColor(first.topLeft()), QColor(Qt::black));
+    QTest::mouseMove(board, grabbed + QPoint(250, 250));
+    QVERIFY(!board->outline().intersects(first));
+    QTRY_COMPARE(f.shown().pixelColor(board->outline().topLeft()), QColor(Qt::black));
+    QCOMPARE(f.shown().copy(first), before.copy(first));
+    QTest::mouseRelease(board, Qt::LeftButton, {}, grabbed + QPoint(250, 250));
+}
+
+void DragWindowTest::anotherButtonsClickMidDragChangesNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("dragging");
+    QTest::addColumn<Qt::MouseButton>("clicked");
+    QTest::newRow("right during left") << Qt::LeftButton << Qt::RightButton;
+    QTest::newRow("left during right") << Qt::RightButton << Qt::LeftButton;
+    QTest::newRow("middle during left") << Qt::LeftButton << Qt::MiddleButton;
+}
+
+void DragWindowTest::anotherButtonsClickMidDragChangesNothing()
+{
+    QFETCH(Qt::MouseButton, dragging);
+    QFETCH(Qt::MouseButton, clicked);
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    BoardView* board = f.window().board();
+    const int panel = f.panels.front();
+    const QPoint slot = f.player().centreOfSlot(panel);
+    QTest::mousePress(board, dragging, {}, f.player().centreOfPanel(panel));
+    QTest::mouseMove(board, slot);
+    QTest::mousePress(board, clicked, {}, slot);
+    QTest::mouseRelease(board, clicked, {}, slot);
+    QVERIFY(board->dragging());
+    QVERIFY(f.atHome(panel));
+    QCOMPARE(f.state().placedCount, 0);
+    QTest::mouseRelease(board, dragging, {}, slot);
+    QVERIFY(!board->dragging());
+    QVERIFY(f.onSlot(panel, panel));
+    QCOMPARE(f.state().placedCount, 1);
 }
 
 void DragWindowTest::aDoubleClickPressStartsADragToo()
