@@ -4,6 +4,7 @@
 
 #include "core/layout.h"
 #include "core/messages.h"
+#include "support/box_answerer.h"
 #include "support/control_rect.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
@@ -46,6 +47,24 @@ struct DragFixture : WindowFixture {
     bool onSlot(int i, int k) { return panel(i).left == slot(k).left && panel(i).top == slot(k).top; }
 };
 
+// Notes what the screen shows of the board as each message box is shown.
+class UnderEachBox final : public QObject {
+public:
+    explicit UnderEachBox(WindowFixture& f) : f_(f) { QCoreApplication::instance()->installEventFilter(this); }
+    std::vector<QImage> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            shown.push_back(f_.shown());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowFixture& f_;
+};
+
 }  // namespace
 
 class DragWindowTest : public QObject {
@@ -65,6 +84,7 @@ private slots:
     void aDoubleClickPressStartsADragToo();
     void answerPressedByTheKeyboardMidDragKeepsTheVerdict();
     void aClosedWindowMidDragSendsThePanelHomeFirst();
+    void theSaveBoxOfACloseMidDragOpensOverThePanelAtHome();
     void losingTheWindowMidDragSendsThePanelHome();
 };
 
@@ -229,18 +249,24 @@ void DragWindowTest::anotherButtonsClickMidDragChangesNothing()
     DragFixture f;
     QVERIFY(f.openInDragPhase());
     BoardView* board = f.window().board();
-    const int panel = f.panels.front();
+    const int panel = f.panels[0];
+    const int other = f.panels[1];
     const QPoint slot = f.player().centreOfSlot(panel);
     QTest::mousePress(board, dragging, {}, f.player().centreOfPanel(panel));
     QTest::mouseMove(board, slot);
-    QTest::mousePress(board, clicked, {}, slot);
-    QTest::mouseRelease(board, clicked, {}, slot);
+    // On another panel, where a press alone would begin a drag of it.
+    const QPoint onOther = f.player().centreOfPanel(other);
+    QTest::mousePress(board, clicked, {}, onOther);
+    QTest::mouseRelease(board, clicked, {}, onOther);
     QVERIFY(board->dragging());
+    QCOMPARE(board->outline().size(), QSize(73, 57));
     QVERIFY(f.atHome(panel));
+    QVERIFY(f.atHome(other));
     QCOMPARE(f.state().placedCount, 0);
     QTest::mouseRelease(board, dragging, {}, slot);
     QVERIFY(!board->dragging());
     QVERIFY(f.onSlot(panel, panel));
+    QVERIFY(f.atHome(other));
     QCOMPARE(f.state().placedCount, 1);
 }
 
@@ -291,6 +317,28 @@ void DragWindowTest::aClosedWindowMidDragSendsThePanelHomeFirst()
     QVERIFY(!f.window().board()->dragging());
     QVERIFY(f.atHome(panel));
     QCOMPARE(f.state().placedCount, 0);
+}
+
+void DragWindowTest::theSaveBoxOfACloseMidDragOpensOverThePanelAtHome()
+{
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    f.state().level = 2;  // worth saving: the close asks
+    const int panel = f.panels.front();
+    const QRect slotInside = rectOf(f.slot(panel)).adjusted(1, 1, -1, -1);
+    f.player().drag(panel, f.player().centreOfSlot(panel));
+    QTRY_VERIFY(coveredShare(f.shown(), slotInside) > 0.3);
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, f.player().centreOfSlot(panel));
+    QVERIFY(f.window().board()->dragging());
+    UnderEachBox under(f);
+    BoxAnswerer answerer({QMessageBox::Cancel});
+    f.window().close();
+    QCOMPARE(answerer.seen().size(), 1u);
+    QCOMPARE(under.shown.size(), 1u);
+    QVERIFY(f.atHome(panel));
+    QVERIFY(coveredShare(under.shown.front(), slotInside) < 0.01);
+    const QRect home = rectOf(f.panel(panel));
+    QCOMPARE(under.shown.front().copy(home), f.grab().copy(home));
 }
 
 void DragWindowTest::losingTheWindowMidDragSendsThePanelHome()
