@@ -57,7 +57,8 @@ int main(int argc, char* argv[])
 {
     openMissingStandardDescriptors();
     // Answered before Qt starts, so that they need no display.
-    switch (rukimo::commandLineRequest(argc, argv)) {
+    const rukimo::CommandLine commandLine = rukimo::readCommandLine(argc, argv);
+    switch (commandLine.request) {
     case rukimo::CommandLineRequest::Help: return answer(rukimo::usageText());
     case rukimo::CommandLineRequest::Version: return answer(rukimo::versionText());
     case rukimo::CommandLineRequest::Play: break;
@@ -76,7 +77,7 @@ int main(int argc, char* argv[])
     const rukimo::RecordPlace record = rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(),
                                                                  kProgressPolicy);
     rukimo::RecordStore progress;
-    rukimo::GameWindow window(programDir, record, progress, random);
+    rukimo::GameWindow window(programDir, record, progress, random, commandLine.settings);
     QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     // Showing the window icon filled Qt's pixmap cache, whose 30-second flush

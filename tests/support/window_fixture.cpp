@@ -9,8 +9,8 @@
 
 namespace rukimo::testing {
 
-WindowFixture::WindowFixture(std::uint64_t seed, const QString& programSubdirectory)
-    : dir_(programSubdirectory), random_(seed)
+WindowFixture::WindowFixture(std::uint64_t seed, const QString& programSubdirectory, const PlaySettings& settings)
+    : dir_(programSubdirectory), random_(seed), settings_(settings)
 {
 }
 
@@ -25,7 +25,7 @@ bool WindowFixture::open()
 
 bool WindowFixture::open(const std::string& programDir, const RecordPlace& record)
 {
-    window_ = std::make_unique<GameWindow>(programDir, record, progress_, random_);
+    window_ = std::make_unique<GameWindow>(programDir, record, progress_, random_, settings_);
     player_ = std::make_unique<Player>(*window_);
     window_->show();
     return QTest::qWaitForWindowExposed(window_.get());

@@ -37,7 +37,8 @@ double coveredShare(const QImage& image, const QRect& r);
 
 class WindowFixture {
 public:
-    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {});
+    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {},
+                           const PlaySettings& settings = {});
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
@@ -69,6 +70,7 @@ private:
     TempProgramDir dir_;
     SeededRandom random_;
     RecordStore progress_;
+    PlaySettings settings_;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<Player> player_;
 };
