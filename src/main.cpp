@@ -64,6 +64,7 @@ int main(int argc, char* argv[])
     case rukimo::CommandLineRequest::Play: break;
     }
 
+    rukimo::keepToThePlayersSessionBus();
     // Without a screen Qt would abort; the guard says so in one line instead.
     std::optional<rukimo::NoScreenGuard> noScreen(std::in_place);
     QApplication app(argc, argv);

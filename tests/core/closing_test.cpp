@@ -274,6 +274,10 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
         << "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
     QTest::newRow("read-only place") << QByteArray("/game/") << WriteError::ReadOnly << EROFS << "/game/record.dat"
                                      << "読み取り専用の場所です。";
+    QTest::newRow("a record others kept replacing")
+        << QByteArray("/game/") << WriteError::KeptChanging << 0 << "/game/record.dat"
+        << "保存しているあいだに、ほかのプログラムがこのファイルを何度も作り直したり消したりしたため、書き込めません"
+           "でした。";
     QTest::newRow("an error without words of its own")
         << QByteArray("/game/") << WriteError::SystemError << EIO << "/game/record.dat"
         << "システムエラーが起きました（エラー番号 5）。";
