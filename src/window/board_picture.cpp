@@ -26,7 +26,7 @@ QRect boardRect(const Control& c)
 
 QRect focusFrameArea(const QRect& place)
 {
-    return place.adjusted(-3, -3, 3, 3).united(place.translated(kKeyHeldLift));
+    return place.adjusted(-3, -3, 3, 3);
 }
 
 BoardPicture pictureOf(const Game& game)
@@ -40,7 +40,8 @@ BoardPicture pictureOf(const Game& game)
     picture.surface = game.form.surface;
     if (const std::optional<ControlId> place = focusedPlace(game))
         picture.focusArea = focusFrameArea(boardRect(control(game.form, *place)));
-    picture.heldByKey = heldByKey(game);
+    if (heldByKey(game))
+        picture.keyHeldPanel = boardRect(game.form.controls.img1[static_cast<std::size_t>(game.pickUp->panel)]);
     return picture;
 }
 
@@ -60,11 +61,12 @@ QRegion changedArea(const BoardPicture& before, const BoardPicture& after, const
         if (is.shown)
             changed += boardRect(is);
     }
-    if (before.focusArea != after.focusArea || before.heldByKey != after.heldByKey) {
-        if (before.focusArea)
-            changed += *before.focusArea;
-        if (after.focusArea)
-            changed += *after.focusArea;
+    if (before.focusArea != after.focusArea || before.keyHeldPanel != after.keyHeldPanel) {
+        for (const std::optional<QRect>& area :
+             {before.focusArea, after.focusArea, before.keyHeldPanel, after.keyHeldPanel}) {
+            if (area)
+                changed += *area;
+        }
     }
     return changed;
 }

@@ -501,14 +501,16 @@ void BoardAccessibleTest::theKeyboardsPlaceAndWhatComesOntoItAreAnnounced()
     QVERIFY(emptySlot.endsWith(QStringLiteral("空き")));
     QVERIFY(wasHeard(QAccessible::Focus, emptySlot));
 
-    // The panel laid there changes the focused slot's name: a notice says
-    // what it holds now.
+    // The panel laid there changes the slot's name to what it holds now,
+    // and the focus moves on to the next picture at home, which is told.
     heard().clear();
     p.key(Qt::Key_Space);
+    QAccessibleInterface* filledSlot = slotOn(f, f.controls().img2[static_cast<std::size_t>(slot)]);
+    QVERIFY(filledSlot);
+    QVERIFY(filledSlot->text(QAccessible::Name) != emptySlot);
+    QCOMPARE(focusedPlace(f.game())->role, Role::Img1);
     QVERIFY(board->focusChild());
-    const QString filled = board->focusChild()->text(QAccessible::Name);
-    QVERIFY(filled != emptySlot);
-    QVERIFY(notices().contains(filled));
+    QVERIFY(wasHeard(QAccessible::Focus, board->focusChild()->text(QAccessible::Name)));
     QAccessible::installUpdateHandler(before);
 }
 

@@ -1,17 +1,19 @@
 // The game as a blind player hears it: the Orca screen reader runs in the
 // accessibility session beside the real window, every key goes through the
 // X server as a player's keyboard sends it, and the test reads back what
-// Orca spoke from its debug output. Runs inside accessibility_session.sh
-// --with-orca, which starts Orca and names its debug file.
+// Orca handed to the speech server. Runs inside accessibility_session.sh
+// --with-orca, which starts Orca and names the files of its utterances and
+// of its debug output.
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -109,12 +111,13 @@ struct KeysHandled {
     int commands = 0;
 };
 
-// What Orca said, read from its debug output as it grows. Each utterance
-// is logged as «SPEECH OUTPUT: 'words'» followed by the voice it used; the
-// lines of a long utterance are indented under the first.
+// What Orca said, read as it grows from the file of every utterance it
+// sent to the speech server (one JSON object a line: {"speak": words} or,
+// for a single character, {"char": c}), and how far it has got, from its
+// debug output.
 class OrcaSpeech {
 public:
-    explicit OrcaSpeech(QString file) : file_(std::move(file)) {}
+    OrcaSpeech(QString spoken, QString debug) : spoken_(std::move(spoken)), debug_(std::move(debug)) {}
 
     // Everything spoken since the last forget(), oldest first.
     const QStringList& heard()
@@ -162,6 +165,18 @@ public:
         return waitFor([&words](const QString& said) { return said.contains(words); }, qPrintable(words), ms);
     }
 
+    // Waits to hear a push button named with its role: Orca 43 calls the
+    // role "push button", Orca 48 "button".
+    [[nodiscard]] bool waitToHearButton(const QString& caption)
+    {
+        return waitFor(
+            [&caption](const QString& said) {
+                return said.contains(caption + QStringLiteral(" push button")) ||
+                       said.contains(caption + QStringLiteral(" button"));
+            },
+            qPrintable(caption + QStringLiteral(" button")));
+    }
+
     // Waits until Orca has handled every event it has taken in. Qt's
     // bridge waits only a tenth of a second for Orca's answer to a key, so
     // a key is best sent when Orca is free to answer it at once.
@@ -204,24 +219,29 @@ public:
 private:
     void read()
     {
-        QFile f(file_);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(read_))
+        count(more(debug_, debugRead_));
+        utterances_ += more(spoken_, spokenRead_);
+        const qsizetype end = utterances_.lastIndexOf('\n');
+        if (end < 0)
             return;
-        const QByteArray more = f.readAll();
-        read_ += more.size();
-        pending_ += more;
-        count(more);
-        static const QRegularExpression utterance(QStringLiteral("SPEECH OUTPUT: '(.*?)' ?(?:None|\\{|\\[)"),
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression indent(QStringLiteral("\n +"));
-        const QString text = QString::fromUtf8(pending_);
-        qsizetype consumed = 0;
-        for (auto it = utterance.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            heard_ << m.captured(1).replace(indent, QStringLiteral("\n")).trimmed();
-            consumed = m.capturedEnd();
+        for (const QByteArray& line : utterances_.left(end).split('\n')) {
+            const QJsonObject said = QJsonDocument::fromJson(line).object();
+            const QString words =
+                said.value(QLatin1String("speak")).toString(said.value(QLatin1String("char")).toString());
+            heard_ << words.trimmed();
         }
-        pending_.remove(0, text.left(consumed).toUtf8().size());
+        utterances_.remove(0, end + 1);
+    }
+
+    // What has been added to `file` since the `done` bytes already read.
+    static QByteArray more(const QString& file, qint64& done)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(done))
+            return {};
+        const QByteArray added = f.readAll();
+        done += added.size();
+        return added;
     }
 
     // Counts Orca's progress in the whole lines among `more`.
@@ -237,7 +257,9 @@ private:
             else if (line.contains("EVENT MANAGER: Dequeued ") ||
                      (line.contains("EVENT MANAGER: Pruning ") && !line.contains("Pruning event queue")))
                 ++progress_.dequeued;
-            else if (line.contains("INFO: Handler is Speak entire window using flat review"))
+            // Orca 43 logs «INFO: Handler is …», Orca 48 «KEYBOARD EVENT:
+            // Handler is … (enabled: True)».
+            else if (line.contains("Handler is Speak entire window using flat review"))
                 ++progress_.flatReviewReadings;
             else if (line.startsWith("vvvvv ") || line.startsWith("^^^^^ ")) {
                 const bool begins = line.startsWith("vvvvv ");
@@ -256,10 +278,12 @@ private:
         lines_.remove(0, end + 1);
     }
 
-    QString file_;
-    qint64 read_ = 0;     // bytes of the file read so far
-    QByteArray pending_;  // read, and not yet a whole utterance
-    QByteArray lines_;    // read, and not yet a whole line
+    QString spoken_;
+    QString debug_;
+    qint64 spokenRead_ = 0;  // bytes of the utterances read so far
+    qint64 debugRead_ = 0;   // bytes of the debug output read so far
+    QByteArray utterances_;  // read, and not yet a whole line
+    QByteArray lines_;       // of the debug output, read and not yet a whole line
     QStringList heard_;
     OrcaProgress progress_;
 };
@@ -326,9 +350,12 @@ void OrcaTest::initTestCase()
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("Needs Orca in an AT-SPI session: run through tests/window/accessibility_session.sh --with-orca.");
+    const QString spoken = qEnvironmentVariable("RUKIMO_ORCA_SPOKEN");
     const QString debug = qEnvironmentVariable("RUKIMO_ORCA_DEBUG");
-    QVERIFY2(!debug.isEmpty(), "RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
-    orca_ = std::make_unique<OrcaSpeech>(debug);
+    QVERIFY2(
+        !spoken.isEmpty() && !debug.isEmpty(),
+        "RUKIMO_ORCA_SPOKEN or RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
+    orca_ = std::make_unique<OrcaSpeech>(spoken, debug);
     prepareApplication(*qApp);
     // Qt's bridge reaches the accessibility bus a moment after start-up; a
     // window shown before it would be activated unseen by Orca.
@@ -405,8 +432,9 @@ bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& m
             !keys({QStringLiteral("Return")}) ||
             !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
             return false;
-        // The last drop hands the focus to Answer instead.
-        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
+        // The focus moves on to the next picture at home, which is spoken;
+        // the last drop hands the focus to Answer instead.
+        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, *focusedPlace(game))))
             return false;
     }
     return true;
@@ -445,7 +473,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     OrcaSpeech& orca = *orca_;
 
     // The beginner board: Orca meets the window with Start focused.
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
     orca.print("the beginner board");
 
     // Memorising: the message is spoken, and reading the window gives
@@ -491,7 +519,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     orca.forget();
     QVERIFY(carry(f.game(), scoringDrops(f.game())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
-    QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("解答")));
     orca.print("the panels carried, every slot filled");
 
     // The answer: the message with the score, then every slot says it is right.
@@ -499,7 +527,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(keys({QStringLiteral("Return")}));
     const LevelRow first = *LevelTable(1);
     QVERIFY(orca.waitToHear(lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")));
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
     orca.print("the answer");
     QVERIFY(readWindow());
     for (const auto& [picture, name] : memorised)
@@ -538,7 +566,7 @@ void OrcaTest::theHelpIsReadLineByLine()
     f.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     OrcaSpeech& orca = *orca_;
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
 
     // F1: Orca meets a text and reads the line the caret is on, not the
     // whole help at once.
