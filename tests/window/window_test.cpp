@@ -89,6 +89,7 @@ private slots:
     void labelsWrapWithinTheirWidthAndAreCutAtTheirHeight();
     void aTickRepaintsOnlyWhatItChanged_data();
     void aTickRepaintsOnlyWhatItChanged();
+    void theScreenShowsTheModelAfterEveryInput();
 };
 
 void WindowTest::initTestCase()
@@ -386,6 +387,39 @@ void WindowTest::aTickRepaintsOnlyWhatItChanged()
         QVERIFY((QRegion(rectOf(f.controls().lblMsg)) - painted).isEmpty());
         break;
     }
+}
+
+void WindowTest::theScreenShowsTheModelAfterEveryInput()
+{
+    WindowFixture f(9);
+    QVERIFY(f.openPastTitle());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    Player& p = f.player();
+    // What the screen shows, repainted only where the board asked, must
+    // come to match the board drawn afresh from the model.
+    const auto screenMatchesModel = [&f] { return QTest::qWaitFor([&f] { return f.shown() == f.grab(); }); };
+    QVERIFY(screenMatchesModel());
+    p.press(Role::CmndStart);
+    QVERIFY(screenMatchesModel());
+    p.tick(2);
+    QVERIFY(screenMatchesModel());
+    p.press(Role::CmndCharenge);
+    QVERIFY(screenMatchesModel());
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Space,
+                        Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}) {
+        p.key(key);
+        QVERIFY2(screenMatchesModel(), qPrintable(QStringLiteral("after key %1").arg(key, 0, 16)));
+    }
+    p.memorise();
+    const int panel = [&f] {
+        for (int i = 0; i < kPictures; ++i)
+            if (f.controls().img1[static_cast<std::size_t>(i)].shown)
+                return i;
+        return -1;
+    }();
+    QVERIFY(panel >= 0);
+    p.drag(panel, QPoint(250, 420));
+    QVERIFY(screenMatchesModel());
 }
 
 QTEST_MAIN(WindowTest)
