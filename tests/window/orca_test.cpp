@@ -31,6 +31,7 @@
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
+#include "window/board_view.h"
 #include "window/help_window.h"
 
 using namespace rukimo;
@@ -71,6 +72,24 @@ QString heard(const Form& form, ControlId place)
     const std::optional<int> lying = panelOnSlot(form, place.index);
     return text(nameUnder(form, place)) + QStringLiteral("の解答欄、") +
            (lying ? pictureName(*lying) : QStringLiteral("空き"));
+}
+
+// What a player hears when the keys take a picture up, lay it on a slot,
+// or it goes back home.
+QString taken(int panel)
+{
+    return pictureName(panel) + QStringLiteral("を持ちました");
+}
+
+QString laid(const Form& form, int panel, int slot)
+{
+    return pictureName(panel) + QStringLiteral("を") + text(nameUnder(form, {Role::Img2, slot})) +
+           QStringLiteral("の解答欄に置きました");
+}
+
+QString sentHome(int panel)
+{
+    return pictureName(panel) + QStringLiteral("を戻しました");
 }
 
 const char* arrowName(Direction d)
@@ -332,9 +351,12 @@ private:
     // Moves the board's focus to a place with arrow keys, and waits until
     // Orca has named the place.
     [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
+    // While memorising, moves the board's focus to a picture next to the
+    // focused one (in its row, or right below or above it) with one arrow.
+    [[nodiscard]] bool walkTo(const Game& game, ControlId place);
     // Carries panels onto slots with the keys alone: to the panel, Space,
-    // to the slot, Return; Orca names each place the focus meets, and the
-    // slot again with the picture on it.
+    // to the slot, Return; Orca names each place the focus meets, the
+    // picture taken up, and where it was laid.
     [[nodiscard]] bool carry(const Game& game, const std::vector<std::pair<int, int>>& moves);
     // Asks Orca to read the whole window by its flat review (the number
     // pad's plus, twice) and waits until it has read the last button; what
@@ -423,18 +445,31 @@ bool OrcaTest::arrowTo(const Game& game, ControlId place)
     return focusedPlace(game) == place && orca_->waitToHear(heard(game.form, place));
 }
 
+bool OrcaTest::walkTo(const Game& game, ControlId place)
+{
+    const std::optional<ControlId> from = focusedPlace(game);
+    if (!from)
+        return false;
+    if (*from == place)
+        return true;
+    const Control& at = control(game.form, *from);
+    const Control& goal = control(game.form, place);
+    const Direction arrow = at.top != goal.top    ? (at.top < goal.top ? Direction::Down : Direction::Up)
+                            : at.left < goal.left ? Direction::Right
+                                                  : Direction::Left;
+    return keys({QString::fromLatin1(arrowName(arrow))}) &&
+           runUntil([&] { return focusedPlace(game) == place; }, kPatienceMs);
+}
+
 bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& moves)
 {
     for (const auto& [panel, slot] : moves) {
         const ControlId slotPlace{Role::Img2, slot};
         if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
-            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !arrowTo(game, slotPlace) ||
-            !keys({QStringLiteral("Return")}) ||
-            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
-            return false;
-        // The focus moves on to the next picture at home, which is spoken;
-        // the last drop hands the focus to Answer instead.
-        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, *focusedPlace(game))))
+            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !orca_->waitToHear(taken(panel)) ||
+            !arrowTo(game, slotPlace) || !keys({QStringLiteral("Return")}) ||
+            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs) ||
+            !orca_->waitToHear(laid(game.form, panel, slot)))
             return false;
     }
     return true;
@@ -514,13 +549,26 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
     orca.print("the challenge");
 
-    // The panels carried with the keys, each slot named with what lies on
-    // it; every slot filled: the message, and Answer takes the focus.
+    // The panels carried with the keys, each pick-up and each drop spoken;
+    // every slot filled: the last drop and the message, and Answer takes
+    // the focus.
     orca.forget();
     QVERIFY(carry(f.game(), scoringDrops(f.game())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(orca.waitToHearButton(QStringLiteral("解答")));
     orca.print("the panels carried, every slot filled");
+
+    // Tab from Answer into the board speaks the place the focus lands on,
+    // and Tab again goes back to Answer.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(runUntil([&] { return w.board()->hasFocus(); }, kPatienceMs));
+    QVERIFY(focusedPlace(f.game()));
+    QVERIFY(orca.waitToHear(heard(f.game().form, *focusedPlace(f.game()))));
+    orca.print("Tab into the board");
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("解答")));
 
     // The answer: the message with the score, then every slot says it is right.
     orca.forget();
@@ -535,19 +583,88 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
                                 QStringLiteral("、正解")));
     orca.print("reading the window after the answer");
 
-    // The second level: the memorise time runs out, and two pictures are
-    // swapped.
+    // The second level, learnt by ear: Tab from Challenge into the board,
+    // and the arrows walk the six pictures, each named with the name under
+    // it, while the level's 20 s run.
     orca.forget();
     QVERIFY(keys({QStringLiteral("Return")}));
     QVERIFY(orca.waitToHear(lines(MsgMemorize)));
+    QElapsedTimer memorising;
+    memorising.start();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(runUntil([&] { return w.board()->hasFocus(); }, kPatienceMs));
+    const std::vector<ControlId> pictures = keyPlaces(f.game());
+    QCOMPARE(pictures.size(), std::size_t{6});
+    for (ControlId place : pictures)
+        QVERIFY(place.role == Role::Img1);
+    // Row by row, the second from its right end, so each step is one arrow.
+    std::vector<ControlId> walk(pictures.begin(), pictures.begin() + 3);
+    walk.insert(walk.end(), pictures.rbegin(), pictures.rbegin() + 3);
+    for (ControlId place : walk) {
+        QVERIFY(walkTo(f.game(), place));
+        const auto u = static_cast<std::size_t>(place.index);
+        QVERIFY(orca.waitToHear(pictureName(place.index) + QStringLiteral("、") + text(c.lbl1[u].caption)));
+    }
+    const qint64 walked = memorising.elapsed();
+    QCOMPARE(c.lblMsg.caption, std::string(MsgMemorize));
+    // The speech ends at once on the silent device, so this is the game's
+    // and Orca's own time, not a listening time.
+    qInfo("The six pictures walked and spoken in %lld ms, the speech itself not counted",
+          static_cast<long long>(walked));
+    QVERIFY(walked < 20000);
+    orca.print("the second level memorised by ear");
+
+    // The memorise time runs out, and two pictures are swapped.
+    orca.forget();
     p.memorise();
     while (c.lblMsg.caption != MsgPlacePanels)
         p.tick();
     QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
-    QVERIFY(carry(f.game(), scoringDrops(f.game(), true)));
+    orca.print("the second level's challenge");
+
+    // Space takes the picture up, and says so; "where am I" tells it is
+    // held; Escape sends it home, and says so.
+    orca.forget();
+    const std::optional<ControlId> start = focusedPlace(f.game());
+    QVERIFY(start && start->role == Role::Img1);
+    const int heldFirst = start->index;
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(taken(heldFirst)));
+    waitOutDoublePress();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(pictureName(heldFirst) + QStringLiteral("を持っています")));
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(sentHome(heldFirst)));
+    orca.print("a picture taken up, asked after and sent home");
+
+    // A drop on a slot that holds another picture: the held one goes home,
+    // and Orca names it.
+    orca.forget();
+    const std::vector<std::pair<int, int>> drops = scoringDrops(f.game(), true);
+    QVERIFY(carry(f.game(), {drops.front()}));
+    const int refused = drops[1].first;
+    QVERIFY(arrowTo(f.game(), {Role::Img1, refused}));
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(arrowTo(f.game(), {Role::Img2, drops.front().second}));
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(QStringLiteral("ここには置けません。") + sentHome(refused)));
+    orca.print("a drop refused");
+
+    // The rest carried, two pictures swapped: the result names the wrong
+    // slots after the message and the score.
+    orca.forget();
+    QVERIFY(carry(f.game(), std::vector<std::pair<int, int>>(drops.begin() + 1, drops.end())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(keys({QStringLiteral("Return")}));
-    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6")));
+    std::vector<ControlId> wrongSlots{{Role::Img2, drops[0].second}, {Role::Img2, drops[1].second}};
+    wrongSlots = inReadingOrder(f.game().form, wrongSlots);
+    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6\n不正解：") +
+                            text(nameUnder(f.game().form, wrongSlots[0])) + QStringLiteral("、") +
+                            text(nameUnder(f.game().form, wrongSlots[1]))));
     orca.print("the second level");
     QVERIFY(readWindow());
     QVERIFY(orca.waitToHear(QStringLiteral("、不正解")));
