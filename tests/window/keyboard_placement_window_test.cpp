@@ -194,6 +194,8 @@ private slots:
     void theFrameFollowsTheInputUsedLastOnScreen_data();
     void theFrameFollowsTheInputUsedLastOnScreen();
     void whileMemorisingTheBoardComesAfterChallengeAndTheArrowsWalkIt();
+    void aKeyWithCtrlAltOrMetaLeavesTheBoardAlone_data();
+    void aKeyWithCtrlAltOrMetaLeavesTheBoardAlone();
 };
 
 void KeyboardPlacementWindowTest::theWholeGameIsPlayedToGameClearWithKeysAlone_data()
@@ -574,6 +576,33 @@ void KeyboardPlacementWindowTest::whileMemorisingTheBoardComesAfterChallengeAndT
     p.key(Qt::Key_Space);
     QVERIFY(f.state().dragEnabled);
     QCOMPARE(focused(), f.window().board());
+}
+
+void KeyboardPlacementWindowTest::aKeyWithCtrlAltOrMetaLeavesTheBoardAlone_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Ctrl+Right") << Qt::Key_Right << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Down") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Meta+Right") << Qt::Key_Right << Qt::KeyboardModifiers(Qt::MetaModifier);
+    QTest::newRow("Ctrl+Space") << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void KeyboardPlacementWindowTest::aKeyWithCtrlAltOrMetaLeavesTheBoardAlone()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    f.player().press(Role::CmndStart);
+    f.player().press(Role::CmndCharenge);
+    QCOMPARE(focused(), f.window().board());
+    const std::optional<ControlId> before = focusedPlace(f.game());
+    QVERIFY(before);
+    QTest::keyClick(f.window().board(), key, modifiers);
+    QVERIFY(focusedPlace(f.game()) == before);
+    QVERIFY(!f.game().pickUp);
 }
 
 QTEST_MAIN(KeyboardPlacementWindowTest)
