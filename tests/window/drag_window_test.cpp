@@ -225,10 +225,10 @@ void DragWindowTest::anOutlineLeavesNoTrailBehind()
     QTest::mousePress(board, Qt::LeftButton, {}, grabbed);
     QTest::mouseMove(board, grabbed + QPoint(100, 250));
     const QRect first = board->outline();
-    QTRY_COMPARE(f.shown().pixelColor(first.topLeft()), QColor(Qt::black));
+    QVERIFY(QTest::qWaitFor([&] { return f.shown().pixelColor(first.topLeft()) == QColor(Qt::black); }));
     QTest::mouseMove(board, grabbed + QPoint(250, 250));
     QVERIFY(!board->outline().intersects(first));
-    QTRY_COMPARE(f.shown().pixelColor(board->outline().topLeft()), QColor(Qt::black));
+    QVERIFY(QTest::qWaitFor([&] { return f.shown().pixelColor(board->outline().topLeft()) == QColor(Qt::black); }));
     QCOMPARE(f.shown().copy(first), before.copy(first));
     QTest::mouseRelease(board, Qt::LeftButton, {}, grabbed + QPoint(250, 250));
 }
@@ -327,7 +327,7 @@ void DragWindowTest::theSaveBoxOfACloseMidDragOpensOverThePanelAtHome()
     const int panel = f.panels.front();
     const QRect slotInside = rectOf(f.slot(panel)).adjusted(1, 1, -1, -1);
     f.player().drag(panel, f.player().centreOfSlot(panel));
-    QTRY_VERIFY(coveredShare(f.shown(), slotInside) > 0.3);
+    QVERIFY(QTest::qWaitFor([&] { return coveredShare(f.shown(), slotInside) > 0.3; }));
     QTest::mousePress(f.window().board(), Qt::LeftButton, {}, f.player().centreOfSlot(panel));
     QVERIFY(f.window().board()->dragging());
     UnderEachBox under(f);
