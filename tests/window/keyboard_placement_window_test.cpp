@@ -482,7 +482,7 @@ void KeyboardPlacementWindowTest::theFrameLeavesTheScreenWhenTheFocusLeavesTheBo
     }
     QCOMPARE(focused(), f.window().board());
     const QRect r = focusedRect(f);
-    QTRY_VERIFY(screenCaughtUp(f));
+    QVERIFY(QTest::qWaitFor([&f] { return screenCaughtUp(f); }));
     QVERIFY(ringAt(onScreen(f), r));
 
     QWidget other;
@@ -496,7 +496,7 @@ void KeyboardPlacementWindowTest::theFrameLeavesTheScreenWhenTheFocusLeavesTheBo
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!f.window().board()->hasFocus());
     }
-    QTRY_VERIFY(!ringAt(onScreen(f), r));
+    QVERIFY(QTest::qWaitFor([&f, &r] { return !ringAt(onScreen(f), r); }));
 }
 
 void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen_data()
@@ -523,7 +523,7 @@ void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen()
     }
     QCOMPARE(focused(), f.window().board());
     const QRect r = focusedRect(f);
-    QTRY_VERIFY(screenCaughtUp(f));
+    QVERIFY(QTest::qWaitFor([&f] { return screenCaughtUp(f); }));
     QCOMPARE(ringAt(onScreen(f), r), byKeys);
 
     // Neither input reaches the rules: only the board's own repaint can
@@ -539,7 +539,7 @@ void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen()
     }
     QCOMPARE(focused(), f.window().board());
     QCOMPARE(f.window().board()->focusFrameShown(), !byKeys);
-    QTRY_COMPARE(ringAt(onScreen(f), r), !byKeys);
+    QVERIFY(QTest::qWaitFor([&f, &r, byKeys] { return ringAt(onScreen(f), r) == !byKeys; }));
 }
 
 void KeyboardPlacementWindowTest::whileMemorisingTheBoardComesAfterChallengeAndTheArrowsWalkIt()
