@@ -155,6 +155,7 @@ private:
 struct Told {
     bool shown = false;
     QString name;
+    QString description;
 };
 
 // Tab gives the board the focus without a handler, and Qt tells assistive
@@ -303,8 +304,8 @@ public:
         return QAccessibleWidget::focusChild();
     }
 
-    // Tells what the last handler changed: to the tree, a new name on any
-    // item, the score's value, children that came or went; to the player,
+    // Tells what the last handler changed: to the tree, a new name or
+    // description on any item, the score's value, children that came or went; to the player,
     // what the announcement rule says of the board before and after, the
     // focus on a new place and a notice. (Qt 6.4 sends a changed name
     // without the name itself, which Orca cannot speak even for the focus.)
@@ -323,6 +324,13 @@ public:
                     QAccessibleValueChangeEvent valued(item, item->currentValue());
                     QAccessible::updateAccessibility(&valued);
                 }
+            }
+            // Orca 48 keeps an item's description until told it changed
+            // (Orca 43 asks again each time): without this it would go on
+            // telling a picture as held after it was put down.
+            if (now.shown && now.description != before.description) {
+                QAccessibleEvent described(item, QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&described);
             }
             before = now;
         }
@@ -348,7 +356,10 @@ public:
     }
 
 private:
-    static Told tell(const BoardItem& item) { return {item.shown(), item.text(QAccessible::Name)}; }
+    static Told tell(const BoardItem& item)
+    {
+        return {item.shown(), item.text(QAccessible::Name), item.text(QAccessible::Description)};
+    }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
 

@@ -493,6 +493,16 @@ void BoardAccessibleTest::theHeldPictureIsTheDescriptionOfEveryPlace()
     for (QAccessibleInterface* place : places())
         QCOMPARE(place->text(QAccessible::Description), QString());
 
+    // A reader that keeps what it was told (Orca 48 does) hears of every
+    // place's new description, as a picture is taken up and as it goes home.
+    const auto everyPlaceRedescribed = [&] {
+        std::size_t told = 0;
+        for (const Heard& h : heard())
+            told += h.type == QAccessible::DescriptionChanged && h.role == QAccessible::Graphic;
+        return told == places().size();
+    };
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
+    heard().clear();
     const std::optional<ControlId> taken = focusedPlace(f.game());
     QVERIFY(taken && taken->role == Role::Img1);
     p.key(Qt::Key_Space);
@@ -501,11 +511,17 @@ void BoardAccessibleTest::theHeldPictureIsTheDescriptionOfEveryPlace()
         QCOMPARE(place->text(QAccessible::Description), pictureName(taken->index) + QStringLiteral("を持っています"));
     QCOMPARE(boardInterface(f)->focusChild()->text(QAccessible::Description),
              pictureName(taken->index) + QStringLiteral("を持っています"));
+    if (QAccessible::isActive())
+        QVERIFY(everyPlaceRedescribed());
 
+    heard().clear();
     p.key(Qt::Key_Escape);
     QVERIFY(!heldByKey(f.game()));
     for (QAccessibleInterface* place : places())
         QCOMPARE(place->text(QAccessible::Description), QString());
+    if (QAccessible::isActive())
+        QVERIFY(everyPlaceRedescribed());
+    QAccessible::installUpdateHandler(before);
 }
 
 void BoardAccessibleTest::tabIntoTheBoardTellsThePlace()
