@@ -50,6 +50,7 @@ private:
     void paintFocus(QPainter& painter) const;
     void moveOutline(const QPoint& pointer);
     void endDrag();
+    void touchCancelled(const QObject* watched);
 
     const Game& game_;
     HandlerRunner run_;

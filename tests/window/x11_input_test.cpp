@@ -1,13 +1,14 @@
-// Keys held down through a real X server, as a player's keyboard sends
-// them: xdotool holds the key in the server, which repeats it on its own,
-// and the game's state is read back from its window. Run inside an X
-// session of its own with auto-repeat on (held_key_x11_session.sh).
+// Input through a real X server, as a player's devices send it: xdotool
+// holds a key in the server, which repeats it on its own, or carries the
+// pointer, and the game's state is read back from its window. Run inside
+// an X session of its own with auto-repeat on (x11_session.sh).
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -61,9 +62,15 @@ private:
     unsigned long lastRelease_ = 0;
 };
 
-bool xdotool(const QString& action, const QString& key)
+bool xdotool(const QString& action, const QString& argument)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {action, key}) == 0;
+    return QProcess::execute(QStringLiteral("xdotool"), {action, argument}) == 0;
+}
+
+bool movePointer(QPoint global)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
+                                                         QString::number(global.y())}) == 0;
 }
 
 // Holds the key in the X server, the event loop running meanwhile.
@@ -88,7 +95,7 @@ void report(const char* what, const KeyLog& sent, const KeyLog& received)
 
 }  // namespace
 
-class HeldKeyX11Test : public QObject {
+class X11InputTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -97,23 +104,25 @@ private slots:
     void aHeldKeyOnTheResumePromptAnswersOnce();
     void aHeldKeyOnAPanelTakesItOnce_data();
     void aHeldKeyOnAPanelTakesItOnce();
+    void aDragReleasedOutsideTheWindowSendsThePanelHome_data();
+    void aDragReleasedOutsideTheWindowSendsThePanelHome();
 };
 
-void HeldKeyX11Test::initTestCase()
+void X11InputTest::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
     prepareApplication(*qApp);
 }
 
-void HeldKeyX11Test::aHeldKeyOnStartDealsOnce_data()
+void X11InputTest::aHeldKeyOnStartDealsOnce_data()
 {
     QTest::addColumn<QString>("key");
     QTest::newRow("Return") << QStringLiteral("Return");
     QTest::newRow("space") << QStringLiteral("space");
 }
 
-void HeldKeyX11Test::aHeldKeyOnStartDealsOnce()
+void X11InputTest::aHeldKeyOnStartDealsOnce()
 {
     QFETCH(QString, key);
     WindowFixture f(19);
@@ -132,7 +141,7 @@ void HeldKeyX11Test::aHeldKeyOnStartDealsOnce()
     QCOMPARE(QApplication::focusWidget(), f.window().button(Role::CmndCharenge));
 }
 
-void HeldKeyX11Test::aHeldKeyOnTheResumePromptAnswersOnce()
+void X11InputTest::aHeldKeyOnTheResumePromptAnswersOnce()
 {
     WindowFixture f(19);
     QVERIFY(writeBytes(f.dir().file(QStringLiteral("record.dat")), QByteArray("\x03\x00", 2)));
@@ -168,14 +177,14 @@ void HeldKeyX11Test::aHeldKeyOnTheResumePromptAnswersOnce()
     QVERIFY(!f.state().dragEnabled);
 }
 
-void HeldKeyX11Test::aHeldKeyOnAPanelTakesItOnce_data()
+void X11InputTest::aHeldKeyOnAPanelTakesItOnce_data()
 {
     QTest::addColumn<QString>("key");
     QTest::newRow("space") << QStringLiteral("space");
     QTest::newRow("Return") << QStringLiteral("Return");
 }
 
-void HeldKeyX11Test::aHeldKeyOnAPanelTakesItOnce()
+void X11InputTest::aHeldKeyOnAPanelTakesItOnce()
 {
     QFETCH(QString, key);
     WindowFixture f(23);
@@ -210,5 +219,49 @@ void HeldKeyX11Test::aHeldKeyOnAPanelTakesItOnce()
     QCOMPARE(changes, 1);
 }
 
-QTEST_MAIN(HeldKeyX11Test)
-#include "held_key_x11_test.moc"
+void X11InputTest::aDragReleasedOutsideTheWindowSendsThePanelHome_data()
+{
+    QTest::addColumn<bool>("outside");  // else released over an empty slot
+    QTest::newRow("released right of the window") << true;
+    QTest::newRow("released over an empty slot") << false;
+}
+
+void X11InputTest::aDragReleasedOutsideTheWindowSendsThePanelHome()
+{
+    QFETCH(bool, outside);
+    WindowFixture f(29);
+    QVERIFY(f.openPastTitle());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    f.player().key(Qt::Key_Return);
+    f.player().key(Qt::Key_Return);
+    QVERIFY(f.state().dragEnabled);
+    int panel = 0;
+    while (!f.controls().img1[static_cast<std::size_t>(panel)].shown)
+        ++panel;
+    int emptySlot = 0;
+    while (!f.controls().img2[static_cast<std::size_t>(emptySlot)].shown)
+        ++emptySlot;
+    QWidget* board = f.window().board();
+    const QPoint from = board->mapToGlobal(f.player().centreOfPanel(panel));
+    const QPoint slot = board->mapToGlobal(f.player().centreOfSlot(emptySlot));
+    const QPoint to = outside ? QPoint(f.window().frameGeometry().right() + 40, slot.y()) : slot;
+    QVERIFY(f.window().screen()->geometry().contains(to));
+
+    QVERIFY(movePointer(from));
+    QVERIFY(xdotool(QStringLiteral("mousedown"), QStringLiteral("1")));
+    for (int step = 1; step <= 8; ++step) {
+        QVERIFY(movePointer(from + (to - from) * step / 8));
+        QTest::qWait(20);
+    }
+    QTRY_VERIFY(static_cast<BoardView*>(board)->dragging());
+    QVERIFY(xdotool(QStringLiteral("mouseup"), QStringLiteral("1")));
+    QTRY_VERIFY(!static_cast<BoardView*>(board)->dragging());
+
+    const Control& picture = f.controls().img1[static_cast<std::size_t>(panel)];
+    const auto home = static_cast<std::size_t>(f.state().shuffledCell[static_cast<std::size_t>(panel)]);
+    QCOMPARE(picture.left == f.state().homeX[home] && picture.top == f.state().homeY[home], outside);
+    QCOMPARE(f.state().placedCount, outside ? Int16{0} : Int16{1});
+}
+
+QTEST_MAIN(X11InputTest)
+#include "x11_input_test.moc"
