@@ -7,6 +7,15 @@
 
 namespace rukimo::testing {
 
+void allowCoreFiles()
+{
+    rlimit core{};
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = core.rlim_max;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+}
+
 GameSession::GameSession(const QString& waylandDisplay) : waylandDisplay_(waylandDisplay) {}
 
 GameSession::~GameSession()
@@ -44,13 +53,7 @@ bool GameSession::start()
         process_.setWorkingDirectory(program_.path());
     } else {
         process_.setWorkingDirectory(coreDir);
-        process_.setChildProcessModifier([] {
-            rlimit core{};
-            if (getrlimit(RLIMIT_CORE, &core) == 0) {
-                core.rlim_cur = core.rlim_max;
-                setrlimit(RLIMIT_CORE, &core);
-            }
-        });
+        process_.setChildProcessModifier(allowCoreFiles);
     }
     process_.start(game, {});
     return process_.waitForStarted();

@@ -284,20 +284,6 @@ void TestCompositor::tapKey(int qtKey)
     note(QStringLiteral("key %1").arg(QKeySequence(qtKey).toString()));
 }
 
-void TestCompositor::pressKey(int qtKey)
-{
-    compositor_.defaultSeat()->sendKeyEvent(qtKey, true);
-    flush();
-    note(QStringLiteral("key %1 down").arg(QKeySequence(qtKey).toString()));
-}
-
-void TestCompositor::releaseKey(int qtKey)
-{
-    compositor_.defaultSeat()->sendKeyEvent(qtKey, false);
-    flush();
-    note(QStringLiteral("key %1 up").arg(QKeySequence(qtKey).toString()));
-}
-
 void TestCompositor::touchDown(Toplevel& t, QPointF surfacePoint, int id)
 {
     QWaylandSeat* seat = compositor_.defaultSeat();

@@ -79,9 +79,6 @@ public:
     void click(Toplevel& t, QPointF surfacePoint);
     // A key pressed and released on the surface with the keyboard focus.
     void tapKey(int qtKey);
-    // A key pressed, or released, alone.
-    void pressKey(int qtKey);
-    void releaseKey(int qtKey);
     // Touch points on the surface, in surface coordinates, each call one
     // frame of wl_touch; a point keeps to the surface it went down on.
     void touchDown(Toplevel& t, QPointF surfacePoint, int id = 0);

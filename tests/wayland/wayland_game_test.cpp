@@ -169,6 +169,8 @@ void WaylandGameTest::initTestCase()
     QVERIFY(runtime_.isValid());
     QVERIFY(QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    if (qEnvironmentVariableIsSet("RUKIMO_CORE_DIR"))
+        allowCoreFiles();
     compositor_ = std::make_unique<TestCompositor>(offeredDecorations(), QStringLiteral("rukimo-test-0"));
 }
 
