@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils time strace python3
   clang clang-format libclang-rt-14-dev libbenchmark-dev
   appstream desktop-file-utils man-db libxml2-utils valgrind
-  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libasound2
   debhelper dpkg-dev fakeroot lintian openbox
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools qt6-declarative-dev libwayland-dev

@@ -57,12 +57,14 @@ int main(int argc, char* argv[])
 {
     openMissingStandardDescriptors();
     // Answered before Qt starts, so that they need no display.
-    switch (rukimo::commandLineRequest(argc, argv)) {
+    const rukimo::CommandLine commandLine = rukimo::readCommandLine(argc, argv);
+    switch (commandLine.request) {
     case rukimo::CommandLineRequest::Help: return answer(rukimo::usageText());
     case rukimo::CommandLineRequest::Version: return answer(rukimo::versionText());
     case rukimo::CommandLineRequest::Play: break;
     }
 
+    rukimo::keepToThePlayersSessionBus();
     // Without a screen Qt would abort; the guard says so in one line instead.
     std::optional<rukimo::NoScreenGuard> noScreen(std::in_place);
     QApplication app(argc, argv);
@@ -76,7 +78,7 @@ int main(int argc, char* argv[])
     const rukimo::RecordPlace record = rukimo::chooseRecordPlace(programDir, rukimo::DataHome::fromEnvironment(),
                                                                  kProgressPolicy);
     rukimo::RecordStore progress;
-    rukimo::GameWindow window(programDir, record, progress, random);
+    rukimo::GameWindow window(programDir, record, progress, random, commandLine.settings);
     QObject::connect(&window, &rukimo::GameWindow::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     // Showing the window icon filled Qt's pixmap cache, whose 30-second flush

@@ -1,8 +1,8 @@
 #!/bin/sh
 # --help and --version answer and end the program at once, with no display
-# to connect to, and fail when the answer cannot be written; any other
-# argument starts the game as usual, on standard descriptors of its own when
-# it was started without them.
+# to connect to, and fail when the answer cannot be written; --no-time-limit
+# and any other argument start the game as usual, on standard descriptors of
+# its own when it was started without them.
 # usage: command_line_test.sh GAME VERSION
 set -u
 game=$1 version=$2
@@ -19,13 +19,14 @@ run() {
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$game" "$@" >"$work/out" 2>"$work/err"
 }
 
-for args in "--help" "-platform offscreen --help" "--help --version"; do
+for args in "--help" "-platform offscreen --help" "--help --version" "--no-time-limit --help"; do
     # shellcheck disable=SC2086
     run $args
     status=$?
     [ $status -eq 0 ] || fail "rukimo $args exited with $status: $(cat "$work/err")"
     grep -q '^使い方: rukimo' "$work/out" || fail "rukimo $args printed no Japanese usage"
     grep -q -- '--version' "$work/out" || fail "the usage of rukimo $args does not name --version"
+    grep -q -- '--no-time-limit' "$work/out" || fail "the usage of rukimo $args does not name --no-time-limit"
     [ -s "$work/err" ] && fail "rukimo $args wrote to standard error: $(cat "$work/err")"
 done
 echo "rukimo --help:"
@@ -37,10 +38,16 @@ status=$?
 [ "$(cat "$work/out")" = "rukimo $version" ] || fail "rukimo --version printed: $(cat "$work/out")"
 echo "rukimo --version: $(cat "$work/out")"
 
-# Anything else is the game's start, which here cannot reach a display.
-run --helpme
-status=$?
-[ $status -ne 0 ] || fail "rukimo --helpme ended as if it had been answered"
+# --no-time-limit, and anything else, is the game's start, which here cannot
+# reach a display.
+for args in --helpme --no-time-limit; do
+    run $args
+    status=$?
+    [ $status -eq 1 ] || fail "rukimo $args exited with $status, not as a start without a display"
+    grep -q '画面に接続できません' "$work/err" || fail "rukimo $args said: $(cat "$work/err")"
+    [ -s "$work/out" ] && fail "rukimo $args answered: $(cat "$work/out")"
+done
+echo "rukimo --no-time-limit without a display: $(cat "$work/err")"
 
 # An answer that cannot be written is an error that says so.
 for args in --help --version; do

@@ -100,6 +100,12 @@ int memoriseLimit(Int16 level)
     return row ? row->memoriseSeconds : 0;
 }
 
+void startCountdown(Game& game)
+{
+    if (game.form.settings.memoriseTimeLimit)
+        startTimer1(game);
+}
+
 void countdownTick(Game& game)
 {
     if (game.form.state.tickCount >= memoriseLimit(game.form.state.level))

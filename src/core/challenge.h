@@ -12,6 +12,11 @@ void runChallenge(Game& game);
 // without a row in the level table.
 int memoriseLimit(Int16 level);
 
+// The memorise countdown of a new board begins: the timer starts, unless
+// the player lifted the time limit; then no tick comes, and only the
+// Challenge button ends memorising.
+void startCountdown(Game& game);
+
 // The memorise branch of a tick: runs the challenge once the limit is reached.
 void countdownTick(Game& game);
 

@@ -1,15 +1,22 @@
 #pragma once
-// The game takes no arguments of its own but the two every program answers:
-// --help and --version print their text and end the program. Anything
-// else is left to Qt or ignored.
+// The game's own arguments: --help and --version print their text and end
+// the program; --no-time-limit lifts the memorise time. Anything else is
+// left to Qt or ignored.
 
 #include <string>
+
+#include "core/play_settings.h"
 
 namespace rukimo {
 
 enum class CommandLineRequest { Play, Help, Version };
 
-CommandLineRequest commandLineRequest(int argc, const char* const argv[]);
+struct CommandLine {
+    CommandLineRequest request = CommandLineRequest::Play;
+    PlaySettings settings;  // how to play, when request is Play
+};
+
+CommandLine readCommandLine(int argc, const char* const argv[]);
 
 // The short usage, in Japanese, ending in a newline.
 std::string usageText();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/challenge.h"
 #include "core/handlers.h"
 #include "core/layout.h"
 #include "core/level_table.h"
@@ -77,7 +78,7 @@ void deal(Game& game)
     s.placedCount = 0;
     s.score = 0;
     setCaption(game, {Role::LblScore}, kScoreAtDeal);
-    startTimer1(game);
+    startCountdown(game);
 }
 
 void cmndStartClick(Game& game)

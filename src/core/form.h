@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/play_settings.h"
 #include "core/record_place.h"
 
 namespace rukimo {
@@ -156,6 +157,7 @@ struct Form {
     bool timerRunning = false;
     std::string helpFile;
     RecordPlace record;  // the record.dat read at the title end and written on saving
+    PlaySettings settings;
 };
 
 Control& control(Form& form, ControlId id);

@@ -11,9 +11,10 @@
 namespace rukimo {
 
 // The window's load: notes the program directory (native file-name bytes,
-// empty when it is unknown) and the place of record.dat, hides the board,
-// fits the auto-sized labels to their captions and starts the title.
-void form1Load(Game& game, const std::string& programDir, const RecordPlace& record);
+// empty when it is unknown), the place of record.dat and how the player
+// asked to play, hides the board, fits the auto-sized labels to their
+// captions and starts the title.
+void form1Load(Game& game, const std::string& programDir, const RecordPlace& record, const PlaySettings& settings);
 
 // One tick of Timer1: counts it, then the title or the memorise countdown
 // takes it. Ticks of a stopped or held timer change nothing.

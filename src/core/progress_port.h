@@ -27,6 +27,7 @@ enum class WriteError {
     FolderMissing,   // a folder on the way has gone
     NameTooLong,     // a name on the way is longer than the system allows
     LinkLoop,        // too many symbolic links on the way, or a loop of them
+    KeptChanging,    // the record kept being made, deleted or replaced by others while saving
     SystemError,     // anything else; systemError holds the system's number
 };
 

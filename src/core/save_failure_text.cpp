@@ -19,6 +19,9 @@ std::string writeFailureReason(const WriteResult& result)
     case WriteError::FolderMissing: return "フォルダーが見つかりません。";
     case WriteError::NameTooLong: return "ファイルの名前が長すぎます。";
     case WriteError::LinkLoop: return "シンボリックリンクが多すぎるか、循環しています。";
+    case WriteError::KeptChanging:
+        return "保存しているあいだに、ほかのプログラムがこのファイルを何度も作り直したり消したりしたため、書き込めま"
+               "せんでした。";
     case WriteError::SystemError: break;
     }
     return "システムエラーが起きました（エラー番号 " + std::to_string(result.systemError) + "）。";

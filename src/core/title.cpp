@@ -105,7 +105,7 @@ void titleEnd(Game& game)
 
 }  // namespace
 
-void form1Load(Game& game, const std::string& programDir, const RecordPlace& record)
+void form1Load(Game& game, const std::string& programDir, const RecordPlace& record, const PlaySettings& settings)
 {
     Form1State& s = game.form.state;
     Controls& c = game.form.controls;
@@ -116,6 +116,7 @@ void form1Load(Game& game, const std::string& programDir, const RecordPlace& rec
         s.appDir += '/';
     game.form.helpFile = s.appDir.empty() ? std::string() : s.appDir + kHelpFileName;
     game.form.record = record;
+    game.form.settings = settings;
     for (std::size_t i = 0; i < kPictures; ++i)
         s.nameList[i] = kNames[i];
     for (std::size_t i = 0; i < kPictures; ++i) {

@@ -56,6 +56,19 @@ int openFolder(const std::string& folder)
     return fd;
 }
 
+int syncFolder(SystemCalls& calls, int folder, int onDisk)
+{
+    const int fd = calls.openAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != EACCES)
+            return errno;
+        return calls.syncFileSystem(onDisk) == 0 ? 0 : errno;
+    }
+    const int error = calls.sync(fd) == 0 ? 0 : errno;
+    calls.close(fd);
+    return error;
+}
+
 FileInFolder::FileInFolder(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');

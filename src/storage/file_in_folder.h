@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "storage/system_calls.h"
+
 namespace rukimo {
 
 class FileInFolder {
@@ -32,5 +34,11 @@ private:
 // Opens a folder by an absolute path of any length, as an O_PATH descriptor;
 // -1 with errno set when it cannot.
 int openFolder(const std::string& folder);
+
+// Puts the names in folder (a descriptor of any kind, O_PATH included) on
+// the disk: 0, or the errno. The folder itself is opened and synced; one
+// the player may write but not read is put on the disk with the whole file
+// system that holds onDisk, an open file or folder on the same one.
+int syncFolder(SystemCalls& calls, int folder, int onDisk);
 
 }  // namespace rukimo

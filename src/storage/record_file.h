@@ -7,11 +7,15 @@
 #include <string>
 
 #include "core/progress_port.h"
+#include "storage/system_calls.h"
 
 namespace rukimo {
 
 class RecordFile final : public ProgressPort {
 public:
+    // Every system call goes through calls; a test may pass a wrapper.
+    explicit RecordFile(SystemCalls& calls = plainSystemCalls());
+
     // No usable progress unless path names a regular file (links followed)
     // of at least 2 bytes that can be read. Never creates, changes or waits.
     // Paths are absolute; a relative one is never looked for.
@@ -23,7 +27,12 @@ public:
     // without being opened for writing. A new file appears whole or not at
     // all, even when the program is killed meanwhile. A link to a regular
     // file is written through when it is the player's own (or root's).
+    // Success means the bytes are on the disk: the file is synced before it
+    // is closed, and a new file's folder after it is named.
     WriteResult write(const std::string& path, std::int16_t value) override;
+
+private:
+    SystemCalls& calls_;
 };
 
 }  // namespace rukimo

@@ -64,7 +64,28 @@ void removeFolders(const std::vector<std::string>& made)
     }
 }
 
+// Puts the folders a save made on the disk: each is named in the folder
+// above it, which is synced outermost first.
+WriteResult syncMadeFolders(SystemCalls& calls, const std::vector<std::string>& made)
+{
+    for (const std::string& folder : made) {
+        const FileInFolder entry(folder);
+        if (!entry.isOpen())
+            return writeFailure(entry.error());
+        const int itself = calls.openAt(entry.folder(), entry.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (itself < 0)
+            return writeFailure(errno);
+        const int error = syncFolder(calls, entry.folder(), itself);
+        calls.close(itself);
+        if (error != 0)
+            return writeFailure(error);
+    }
+    return {};
+}
+
 }  // namespace
+
+RecordStore::RecordStore(SystemCalls& calls) : calls_(calls), file_(calls) {}
 
 ReadResult RecordStore::read(const std::string& path)
 {
@@ -80,6 +101,8 @@ WriteResult RecordStore::write(const std::string& path, std::int16_t value)
         written = makeFolder(path.substr(0, slash), made);
     if (written.ok())
         written = file_.write(path, value);
+    if (written.ok())
+        written = syncMadeFolders(calls_, made);
     if (!written.ok())
         removeFolders(made);
     return written;

@@ -13,10 +13,14 @@ namespace rukimo {
 
 class RecordStore final : public ProgressPort {
 public:
+    // Every system call of the record file goes through calls.
+    explicit RecordStore(SystemCalls& calls = plainSystemCalls());
+
     ReadResult read(const std::string& path) override;
     WriteResult write(const std::string& path, std::int16_t value) override;
 
 private:
+    SystemCalls& calls_;
     RecordFile file_;
 };
 

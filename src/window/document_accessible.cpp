@@ -8,35 +8,79 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <algorithm>
+#include <optional>
 
 namespace rukimo {
 
 namespace {
 
-// The document's characters as a reader should meet them: a paragraph
-// end, a forced line break and the marks that open and close a frame
-// (a table, a cell) each read as one line break, so offsets stay those of
-// the document.
-QChar readable(QChar c)
-{
-    switch (c.unicode()) {
-    case QChar::ParagraphSeparator:
-    case QChar::LineSeparator:
-    case 0xfdd0:  // QTextBeginningOfFrame
-    case 0xfdd1:  // QTextEndOfFrame
-        return QLatin1Char('\n');
-    case QChar::Nbsp: return QLatin1Char(' ');
-    default: return c;
-    }
-}
-
-// One line as laid out on screen: [start, end) in document offsets, the
-// end taking the block's line break after its last line.
+// One line as a reader meets it: [start, end) in document offsets, the
+// end taking the line break after it.
 struct Line {
     int start = 0;
     int end = 0;
 };
+
+bool isBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0:  // QTextBeginningOfFrame, which also ends a table's cell
+    case 0xfdd1:  // QTextEndOfFrame
+        return true;
+    default: return false;
+    }
+}
+
+// Where an offset lies in a table: its row, from the start of the row's
+// first cell to past the mark that ends its last, and the offset of the
+// mark that ends its own cell. A cell spanning rows belongs to the row it
+// begins in, as it does in the document's order.
+struct TablePlace {
+    Line row;
+    int cellEnd = 0;
+};
+
+std::optional<TablePlace> tablePlaceAt(QTextDocument* document, int offset)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(offset);
+    const QTextTable* table = cursor.currentTable();
+    const QTextTableCell here = table ? table->cellAt(offset) : QTextTableCell();
+    if (!here.isValid())
+        return std::nullopt;
+    TablePlace place{{here.firstPosition(), here.lastPosition() + 1}, here.lastPosition()};
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(here.row(), column);
+        if (cell.isValid() && cell.row() == here.row()) {
+            place.row.start = std::min(place.row.start, cell.firstPosition());
+            place.row.end = std::max(place.row.end, cell.lastPosition() + 1);
+        }
+    }
+    return place;
+}
+
+// The document's characters as a reader should meet them, so that offsets
+// stay those of the document: a paragraph end, a forced line break and the
+// marks that open and close a frame each read as one line break, except in
+// a table, whose row reads as one line, 「初級、3枚、5秒」: there the end
+// of a cell reads as 「、」, a break inside a cell as a space, and only the
+// end of the row's last cell as a line break.
+QChar readableAt(QTextDocument* document, int offset)
+{
+    const QChar c = document->characterAt(offset);
+    if (c == QChar::Nbsp)
+        return QLatin1Char(' ');
+    if (!isBreak(c))
+        return c;
+    const std::optional<TablePlace> place = tablePlaceAt(document, offset);
+    if (!place || offset == place->row.end - 1)
+        return QLatin1Char('\n');
+    return offset == place->cellEnd ? QChar(0x3001) : QLatin1Char(' ');  // 、
+}
 
 class DocumentAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -94,11 +138,11 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        const QTextDocument* doc = browser()->document();
+        QTextDocument* doc = browser()->document();
         const int end = std::min(endOffset, characterCount());
         QString t;
         for (int i = std::max(startOffset, 0); i < end; ++i)
-            t += readable(doc->characterAt(i));
+            t += readableAt(doc, i);
         return t;
     }
 
@@ -171,12 +215,15 @@ private:
 
     int clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
-    // The line on screen holding an offset. A frame mark, which lies in no
-    // laid-out line, is a line of its own.
+    // The line holding an offset: a table's whole row, or else the line on
+    // screen. A frame mark, which lies in no laid-out line, is a line of
+    // its own.
     Line lineAt(int offset) const
     {
         const int count = characterCount();
         const int at = clamp(offset);
+        if (const std::optional<TablePlace> place = tablePlaceAt(browser()->document(), at))
+            return {place->row.start, std::min(place->row.end, count)};
         const QTextBlock block = browser()->document()->findBlock(at);
         const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
         if (!layout || layout->lineCount() == 0 || at < block.position())

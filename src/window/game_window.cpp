@@ -34,7 +34,7 @@ QString buttonStyle(Rgb face)
 }  // namespace
 
 GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record, ProgressPort& progress,
-                       RandomSource& random)
+                       RandomSource& random, const PlaySettings& settings)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       timer_([this] { deliverTick(); }),
@@ -79,7 +79,7 @@ GameWindow::GameWindow(const std::string& programDir, const RecordPlace& record,
     // who cancels the save prompt keeps the session from ending.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &GameWindow::sessionEnding);
 
-    run([&programDir, &record](Game& game) { form1Load(game, programDir, record); });
+    run([&programDir, &record, &settings](Game& game) { form1Load(game, programDir, record, settings); });
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     placeOnScreen();

@@ -25,10 +25,11 @@ class GameWindow final : public QMainWindow {
     Q_OBJECT
 public:
     // programDir: native bytes of the directory holding the help file;
-    // record: the record.dat the game reads and writes through progress.
+    // record: the record.dat the game reads and writes through progress;
+    // settings: how the player asked to play.
     // The progress store and the random source must outlive the window.
-    GameWindow(const std::string& programDir, const RecordPlace& record, ProgressPort& progress,
-               RandomSource& random);
+    GameWindow(const std::string& programDir, const RecordPlace& record, ProgressPort& progress, RandomSource& random,
+               const PlaySettings& settings = {});
     ~GameWindow() override;
 
     Game& game() { return game_; }

@@ -78,10 +78,9 @@ bool placeAndAnswer(TestGame& t, const SlotPlan& plan)
 
 // A board in the drag phase; the title end's read of the progress file is
 // forgotten, so only the answer check's own access shows.
-void challengedBoard(TestGame& t, int level)
+void challengedForgettingTheRead(TestGame& t, int level)
 {
-    startLevel(t, static_cast<Int16>(level));
-    cmndCharengeClick(t.game);
+    challengedBoard(t, level);
     t.progress.lastPath.clear();
 }
 
@@ -139,7 +138,7 @@ private slots:
 void AnswerCheckTest::everyPanelRightAtLevelOneClearsItAndShowsTheMemorisedLayout()
 {
     TestGame t;
-    challengedBoard(t, 1);
+    challengedForgettingTheRead(t, 1);
     const SlotPlan plan = slotsAboveOwnNames(t);
     QVERIFY(placeAndAnswer(t, plan));
 
@@ -195,7 +194,7 @@ void AnswerCheckTest::clearingLevelsOneToThreeNamesBothLevelsAndMovesOn()
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, next);
     TestGame t;
-    challengedBoard(t, level);
+    challengedForgettingTheRead(t, level);
     QVERIFY(placeAndAnswer(t, slotsAboveOwnNames(t)));
     QCOMPARE(bytes(t.controls().lblScore.caption), score);
     QCOMPARE(t.controls().lblMsg.caption, expectedCleared(name.constData(), next.constData()));
@@ -207,7 +206,7 @@ void AnswerCheckTest::clearingLevelsOneToThreeNamesBothLevelsAndMovesOn()
 void AnswerCheckTest::clearingLevelFourIsGameClearAndStoresZero()
 {
     TestGame t;
-    challengedBoard(t, 4);
+    challengedForgettingTheRead(t, 4);
     QVERIFY(placeAndAnswer(t, slotsAboveOwnNames(t)));
     verifyGameClear(t);
     QCOMPARE(t.progress.writes, std::vector<std::int16_t>{0});
@@ -229,7 +228,7 @@ void AnswerCheckTest::anyWrongPanelAtLevelFourIsAMissThatWritesNothing()
     QFETCH(bool, allWrong);
     QFETCH(QByteArray, score);
     TestGame t;
-    challengedBoard(t, 4);
+    challengedForgettingTheRead(t, 4);
     const SlotPlan right = slotsAboveOwnNames(t);
     SlotPlan plan = swapped(right, 3, 7);
     if (allWrong) {
@@ -250,7 +249,7 @@ void AnswerCheckTest::anyWrongPanelAtLevelFourIsAMissThatWritesNothing()
 void AnswerCheckTest::twoSwappedPanelsAtLevelOneScoreOneOfThree()
 {
     TestGame t;
-    challengedBoard(t, 1);
+    challengedForgettingTheRead(t, 1);
     const std::vector<int> pictures = picturesInPlay(t);
     QCOMPARE(pictures.size(), std::size_t{3});
     const int a = pictures[0];
@@ -284,7 +283,7 @@ void AnswerCheckTest::aPanelOnItsMemorisedSlotButNotAboveItsNameIsWrong()
     QFETCH(int, level);
     QFETCH(QByteArray, score);
     TestGame t;
-    challengedBoard(t, level);
+    challengedForgettingTheRead(t, level);
     const auto& cells = t.state().pictureCell;
     const int first = static_cast<int>(std::find(cells.begin(), cells.end(), 0) - cells.begin());
     const SlotPlan right = slotsAboveOwnNames(t);
@@ -310,7 +309,7 @@ void AnswerCheckTest::aPanelOnItsMemorisedSlotButNotAboveItsNameIsWrong()
 void AnswerCheckTest::theNextDealUndoesEveryGameClearChange()
 {
     TestGame t;
-    challengedBoard(t, 4);
+    challengedForgettingTheRead(t, 4);
     QVERIFY(placeAndAnswer(t, slotsAboveOwnNames(t)));
     QVERIFY(t.controls().lblMsg2.shown);
 
@@ -348,7 +347,7 @@ void AnswerCheckTest::aFailedWriteAtGameClearShowsOneJapaneseErrorAfterTheVerdic
     QFETCH(int, systemError);
     TestGame t("/opt/ルキモ/");
     t.progress.failWith = WriteResult{static_cast<WriteError>(error), systemError};
-    challengedBoard(t, 4);
+    challengedForgettingTheRead(t, 4);
 
     bool msg2ShownInBox = false;
     bool startEnabledInBox = false;

@@ -23,12 +23,6 @@ namespace {
 // How the panels are spread over the slots before a check.
 enum class Placement { AllRight, FirstTwoSwapped, EveryOneOnTheNextSlot };
 
-void challengedBoard(TestGame& t, int level)
-{
-    startLevel(t, static_cast<Int16>(level));
-    cmndCharengeClick(t.game);
-}
-
 // The scoring drops rearranged as the placement says.
 std::vector<std::pair<int, int>> drops(const TestGame& t, Placement placement)
 {

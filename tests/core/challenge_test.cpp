@@ -69,6 +69,8 @@ private slots:
     void countdownRunsTheChallengeOnTheLimitTick_data();
     void countdownRunsTheChallengeOnTheLimitTick();
     void aClickEndsTheCountdownForGood();
+    void withoutATimeLimitOnlyAClickEndsMemorising_data();
+    void withoutATimeLimitOnlyAClickEndsMemorising();
     void aHeldCountdownCountsNothingUntilReleased();
 };
 
@@ -232,6 +234,44 @@ void ChallengeTest::aClickEndsTheCountdownForGood()
     QCOMPARE(t.state().tickCount, 0);
     cmndCharengeClick(t.game);
     QCOMPARE(t.state().shuffledCell, after.state.shuffledCell);
+}
+
+void ChallengeTest::withoutATimeLimitOnlyAClickEndsMemorising_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("resumed");  // dealt by the title's end rather than by Start
+    QTest::newRow("beginner") << 1 << false;
+    QTest::newRow("intermediate") << 2 << false;
+    QTest::newRow("top") << 4 << false;
+    QTest::newRow("advanced, resumed at start-up") << 3 << true;
+}
+
+void ChallengeTest::withoutATimeLimitOnlyAClickEndsMemorising()
+{
+    QFETCH(int, level);
+    QFETCH(bool, resumed);
+    TestGame t("/game/", PlaySettings{.memoriseTimeLimit = false});
+    if (resumed) {
+        t.progress.stored = static_cast<Int16>(level);
+        t.platform.resumeAnswer = true;
+        t.finishTitle();
+        QCOMPARE(t.state().level, level);
+    } else {
+        startLevel(t, static_cast<Int16>(level));
+    }
+    QVERIFY(!t.platform.timerRunning);
+    // Ticks that would reach the limit many times over, had the timer run.
+    t.ticks(10 * memoriseLimit(static_cast<Int16>(level)));
+    QVERIFY(!challengeRan(t));
+    QVERIFY(namesShown(t));
+    QCOMPARE(t.state().tickCount, 0);
+    QCOMPARE(t.controls().lblMsg.caption, std::string(MsgMemorize));
+    QVERIFY(pressable(t.controls().cmndCharenge));
+
+    cmndCharengeClick(t.game);
+    QVERIFY(challengeRan(t));
+    QCOMPARE(t.controls().lblMsg.caption, std::string(MsgPlacePanels));
+    QVERIFY(!t.platform.timerRunning);
 }
 
 void ChallengeTest::aHeldCountdownCountsNothingUntilReleased()

@@ -25,19 +25,12 @@ using rukimo::testing::scoringDrops;
 using rukimo::testing::startLevel;
 using rukimo::testing::TestGame;
 using rukimo::testing::text;
+using rukimo::testing::texts;
 
 Q_DECLARE_METATYPE(rukimo::SaveAnswer)
 Q_DECLARE_METATYPE(rukimo::WriteError)
 
 namespace {
-
-QStringList texts(const std::vector<std::string>& list)
-{
-    QStringList out;
-    for (const std::string& s : list)
-        out << text(s);
-    return out;
-}
 
 QList<int> ints(const std::vector<std::int16_t>& values)
 {
@@ -281,6 +274,10 @@ void ClosingTest::aSaveThatCannotBeWrittenKeepsTheWindowOpenAndSaysWhy_data()
         << "ほかのユーザーが作ったシンボリックリンクのため、リンク先には書き込みません。";
     QTest::newRow("read-only place") << QByteArray("/game/") << WriteError::ReadOnly << EROFS << "/game/record.dat"
                                      << "読み取り専用の場所です。";
+    QTest::newRow("a record others kept replacing")
+        << QByteArray("/game/") << WriteError::KeptChanging << 0 << "/game/record.dat"
+        << "保存しているあいだに、ほかのプログラムがこのファイルを何度も作り直したり消したりしたため、書き込めません"
+           "でした。";
     QTest::newRow("an error without words of its own")
         << QByteArray("/game/") << WriteError::SystemError << EIO << "/game/record.dat"
         << "システムエラーが起きました（エラー番号 5）。";

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "support/board_reading.h"
 #include "support/control_name.h"
+#include "support/control_rect.h"
 #include "support/fake_platform.h"
 #include "support/phase.h"
 #include "support/text.h"
@@ -119,11 +120,6 @@ Snapshot snapshot(const Game& game)
     s.held = game.pickUp.has_value();
     s.focusSet = game.boardFocus.has_value();
     return s;
-}
-
-QPointF centreOf(const Control& c)
-{
-    return {c.left + static_cast<float>(c.width) / 2, c.top + static_cast<float>(c.height) / 2};
 }
 
 std::optional<int> mousePress(TestGame& t, ControlId place)

@@ -12,6 +12,7 @@ using namespace rukimo;
 using rukimo::testing::bytes;
 using rukimo::testing::TestGame;
 using rukimo::testing::text;
+using rukimo::testing::texts;
 
 namespace {
 
@@ -35,14 +36,6 @@ QString describe(const DrawnText& line)
         .arg(line.colour.b)
         .arg(line.x)
         .arg(line.y);
-}
-
-QStringList texts(const std::vector<std::string>& list)
-{
-    QStringList out;
-    for (const std::string& s : list)
-        out << text(s);
-    return out;
 }
 
 QStringList drawnLines(const Game& game)

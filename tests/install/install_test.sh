@@ -116,6 +116,7 @@ if [ -f "$desktop" ]; then
         grep -qx "$line" "$desktop" || fail "the desktop entry lacks $line"
     done
     grep -q '^Categories=\(.*;\)\{0,1\}Game;' "$desktop" || fail "the desktop entry is not in Categories=Game;"
+    grep -qx 'Exec=rukimo --no-time-limit' "$desktop" || fail "the desktop entry has no action without a time limit"
     if have desktop-file-validate; then
         echo "desktop-file-validate:"
         if ! desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1; then

@@ -316,7 +316,12 @@ void ProgressLocationTest::aWritableProgramFolderKeepsTheRecordBesideTheGame()
     const QByteArray program = root + "/program";
     const QByteArray recordFile = program + "/record.dat";
     if (!record.isEmpty()) {
-        QVERIFY(QFile::link(dir.path() + QStringLiteral("/victim"), QFile::decodeName(recordFile)));
+        // The link points at a file of the player's, so that the owner of the
+        // link and not the one of its target decides.
+        QFile victim(dir.path() + QStringLiteral("/victim"));
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.close();
+        QVERIFY(QFile::link(victim.fileName(), QFile::decodeName(recordFile)));
         if (record == "planted" && ::lchown(recordFile.constData(), kAnotherUser, kAnotherUser) != 0)
             QSKIP("only root can hand a link to another user");
     }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -24,6 +26,8 @@
 #include <unistd.h>
 
 #include "storage/record_file.h"
+#include "storage/record_store.h"
+#include "storage/system_calls.h"
 #include "support/deep_folder.h"
 #include "support/file_size_cap.h"
 
@@ -47,6 +51,7 @@ char* toString(WriteError error)
     case WriteError::FolderMissing: return qstrdup("FolderMissing");
     case WriteError::NameTooLong: return qstrdup("NameTooLong");
     case WriteError::LinkLoop: return qstrdup("LinkLoop");
+    case WriteError::KeptChanging: return qstrdup("KeptChanging");
     case WriteError::SystemError: return qstrdup("SystemError");
     }
     return qstrdup("unknown WriteError");
@@ -202,10 +207,167 @@ bool makeEntry(Entry entry, const std::string& dir, BoundSocket& socket)
     return false;
 }
 
+// How a save makes a new record: an unnamed file linked into place, or,
+// where the file system has no unnamed files or /proc is missing, a
+// temporary name.
+enum class Route { Unnamed, Named, UnnamedWithoutProc };
+
+// The system calls of a save, with a hook before it opens record.dat to
+// write and before it names a new one, and failures on demand: the race
+// and the disk a test needs, placed between two calls. It also notes, in
+// order, what the save writes, syncs, names and closes.
+class FaultyCalls : public SystemCalls {
+public:
+    FaultyCalls(Route route, std::string root) : route_(route), root_(std::move(root)) {}
+
+    std::function<void()> beforeOpeningRecord;
+    std::function<void()> beforeNaming;
+    int fileSyncError = 0;    // errno for syncing a file, or 0
+    int folderSyncError = 0;  // errno for syncing a folder, or 0
+    QStringList log;
+
+    int statAt(int folder, const char* name, struct stat* status, int flags) override
+    {
+        if (folder == AT_FDCWD && !procAvailable() && std::string(name).rfind("/proc/", 0) == 0)
+            return failWith(ENOENT);
+        return SystemCalls::statAt(folder, name, status, flags);
+    }
+    int openAt(int folder, const char* name, int flags, mode_t mode) override
+    {
+        if ((flags & O_TMPFILE) == O_TMPFILE && route_ == Route::Named)
+            return failWith(EOPNOTSUPP);
+        if (isRecord(name) && (flags & O_ACCMODE) != O_RDONLY && beforeOpeningRecord)
+            beforeOpeningRecord();
+        return SystemCalls::openAt(folder, name, flags, mode);
+    }
+    ssize_t writeAt(int fd, const void* bytes, size_t size, off_t offset) override
+    {
+        log << QStringLiteral("write");
+        return SystemCalls::writeAt(fd, bytes, size, offset);
+    }
+    int sync(int fd) override
+    {
+        const bool folder = isFolder(fd);
+        log << (folder ? QStringLiteral("sync folder ") + nameOf(fd) : QStringLiteral("sync file"));
+        if (const int error = folder ? folderSyncError : fileSyncError)
+            return failWith(error);
+        return SystemCalls::sync(fd);
+    }
+    int syncData(int fd) override
+    {
+        log << QStringLiteral("sync file data");
+        if (fileSyncError != 0)
+            return failWith(fileSyncError);
+        return SystemCalls::syncData(fd);
+    }
+    int syncFileSystem(int fd) override
+    {
+        log << QStringLiteral("sync file system");
+        return SystemCalls::syncFileSystem(fd);
+    }
+    int close(int fd) override
+    {
+        if (!isFolder(fd))
+            log << QStringLiteral("close file");
+        return SystemCalls::close(fd);
+    }
+    int renameAt(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) override
+    {
+        if (isRecord(to) && beforeNaming)
+            beforeNaming();
+        const int result = SystemCalls::renameAt(fromFolder, from, toFolder, to, flags);
+        if (result == 0)
+            log << QStringLiteral("rename");
+        return result;
+    }
+    int linkAt(int fromFolder, const char* from, int toFolder, const char* to, int flags) override
+    {
+        if (fromFolder == AT_FDCWD && !procAvailable())
+            return failWith(ENOENT);
+        if (isRecord(to) && beforeNaming)
+            beforeNaming();
+        const int result = SystemCalls::linkAt(fromFolder, from, toFolder, to, flags);
+        if (result == 0)
+            log << QStringLiteral("link");
+        return result;
+    }
+
+private:
+    static int failWith(int error)
+    {
+        errno = error;
+        return -1;
+    }
+    static bool isRecord(const char* name) { return std::string(name) == "record.dat"; }
+    static bool isFolder(int fd)
+    {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    }
+    bool procAvailable() const { return route_ != Route::UnnamedWithoutProc; }
+    // The folder's path under the test's root: "." for the root itself.
+    QString nameOf(int fd) const
+    {
+        char target[PATH_MAX] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        const std::string path(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (path == root_)
+            return QStringLiteral(".");
+        if (path.rfind(root_ + '/', 0) == 0)
+            return QString::fromStdString(path.substr(root_.size() + 1));
+        return QString::fromStdString(path);
+    }
+
+    Route route_;
+    std::string root_;
+};
+
+// Whether the file system of folder has unnamed files (O_TMPFILE).
+bool hasUnnamedFiles(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// What a test places at record.dat while a save runs.
+enum class Planted { Record, OwnLink, ForeignLink, Directory };
+
+bool plant(Planted planted, const std::string& folder)
+{
+    const std::string path = recordPath(folder);
+    switch (planted) {
+    case Planted::Record: return putBytes(path, QByteArray::fromHex("0900ee"));
+    case Planted::OwnLink:
+    case Planted::ForeignLink:
+        if (!putBytes(folder + "real.dat", QByteArray::fromHex("0900ee")) || ::symlink("real.dat", path.c_str()) != 0)
+            return false;
+        return planted == Planted::OwnLink || ::lchown(path.c_str(), kAnotherUser, kAnotherUser) == 0;
+    case Planted::Directory: return ::mkdir(path.c_str(), 0755) == 0;
+    }
+    return false;
+}
+
+// A process id that no process has: a child's, once it has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(rukimo::WriteError)
 Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Planted)
 
 class RecordFileTest : public QObject {
     Q_OBJECT
@@ -238,6 +400,20 @@ private slots:
     void aPathTheSystemRefusesIsNeverWritten();
     void pathsPastPathMaxWork();
     void relativePathsAreNeverUsed();
+    void aSaveIsOnTheDiskBeforeItIsReported_data();
+    void aSaveIsOnTheDiskBeforeItIsReported();
+    void aSyncThatFailsIsReported_data();
+    void aSyncThatFailsIsReported();
+    void whatAppearsBeforeTheNamingIsJudgedAndNoTemporaryStays_data();
+    void whatAppearsBeforeTheNamingIsJudgedAndNoTemporaryStays();
+    void aRecordDeletedBetweenTheLookAndTheOpeningIsMadeAgain_data();
+    void aRecordDeletedBetweenTheLookAndTheOpeningIsMadeAgain();
+    void aSaveThatCannotSettleSaysSo_data();
+    void aSaveThatCannotSettleSaysSo();
+    void aFirstSaveKilledAfterItsWriteLeavesNothingLaterSavesKeep_data();
+    void aFirstSaveKilledAfterItsWriteLeavesNothingLaterSavesKeep();
+    void onlyTheTemporariesOfEndedSavesAreRemoved_data();
+    void onlyTheTemporariesOfEndedSavesAreRemoved();
 
 private:
     RecordFile record_;
@@ -681,6 +857,322 @@ void RecordFileTest::relativePathsAreNeverUsed()
     QCOMPARE(overwritten.error, WriteError::FolderMissing);
     QCOMPARE(entries, QStringList{QStringLiteral("stored.dat")});
     QCOMPARE(stored, QByteArray::fromHex("0400"));
+}
+
+namespace {
+
+const char* routeName(Route route)
+{
+    switch (route) {
+    case Route::Unnamed: return "unnamed file";
+    case Route::Named: return "temporary name";
+    case Route::UnnamedWithoutProc: return "no /proc";
+    }
+    return "?";
+}
+
+// The test's folder as the system names it, without the final '/'.
+std::string canonical(const QTemporaryDir& dir)
+{
+    char resolved[PATH_MAX] = {};
+    return ::realpath(QFile::encodeName(dir.path()).constData(), resolved) != nullptr ? resolved : "";
+}
+
+const QStringList onlyTheRecord{QStringLiteral("record.dat")};
+
+}  // namespace
+
+// Skips a row whose route needs unnamed files where the test folder's file
+// system has none.
+#define REQUIRE_ROUTE(route, folder)                                                 \
+    do {                                                                             \
+        if ((route) != Route::Named && !hasUnnamedFiles(folder))                     \
+            QSKIP("the test folder's file system has no unnamed files (O_TMPFILE)"); \
+    } while (false)
+
+void RecordFileTest::aSaveIsOnTheDiskBeforeItIsReported_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QByteArray>("under");  // folders the save makes between the test folder and the record
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("over an existing record")
+        << true << Route::Unnamed << QByteArray() << QStringList{"write", "sync file data", "close file"};
+    QTest::newRow("a new record, unnamed file")
+        << false << Route::Unnamed << QByteArray()
+        << QStringList{"write", "sync file", "link", "sync folder .", "close file"};
+    QTest::newRow("a new record, temporary name")
+        << false << Route::Named << QByteArray()
+        << QStringList{"write", "sync file", "rename", "sync folder .", "close file"};
+    QTest::newRow("a new record, no /proc to link from")
+        << false << Route::UnnamedWithoutProc << QByteArray()
+        << QStringList{"write",     "sync file", "close file",    "write",
+                       "sync file", "rename",    "sync folder .", "close file"};
+    QTest::newRow("a new record in folders the save makes")
+        << false << Route::Unnamed << QByteArray("a/b/")
+        << QStringList{"write",      "sync file",     "link",         "sync folder a/b",
+                       "close file", "sync folder .", "sync folder a"};
+    // A folder that cannot be read cannot be opened to be synced.
+    QTest::newRow("a new record in a folder that may be written, not read")
+        << false << Route::Unnamed << QByteArray("write-only/")
+        << QStringList{"write", "sync file", "link", "sync file system", "close file"};
+}
+
+// The record's own descriptor is synced before it is closed, and a new
+// record's folder (and every folder the save made, in the one above it)
+// after it is named: then the save is reported done.
+void RecordFileTest::aSaveIsOnTheDiskBeforeItIsReported()
+{
+    QFETCH(bool, existing);
+    QFETCH(Route, route);
+    QFETCH(QByteArray, under);
+    QFETCH(QStringList, calls);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = canonical(dir) + '/';
+    REQUIRE_ROUTE(route, folder);
+    const std::string path = recordPath(folder + under.toStdString());
+    const bool writeOnly = under == "write-only/";
+    if (writeOnly) {
+        if (::geteuid() == 0)
+            QSKIP(runningAsRoot);
+        QCOMPARE(::mkdir((folder + "write-only").c_str(), 0300), 0);
+    }
+    // Readable again afterwards, so that the test folder can be removed.
+    const auto readable = qScopeGuard([&] { ::chmod((folder + "write-only").c_str(), 0700); });
+    if (existing)
+        QVERIFY(putBytes(path, QByteArray::fromHex("0400aa")));
+    FaultyCalls faulty(route, canonical(dir));
+    RecordStore store(faulty);
+    QCOMPARE(store.write(path, 3).error, WriteError::None);
+    QCOMPARE(faulty.log, calls);
+    QCOMPARE(fileBytes(path), existing ? QByteArray::fromHex("0300aa") : QByteArray::fromHex("0300"));
+}
+
+void RecordFileTest::aSyncThatFailsIsReported_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<bool>("folderFails");  // the folder's sync fails, not the file's
+    QTest::newRow("over an existing record") << true << Route::Unnamed << false;
+    for (const Route route : {Route::Unnamed, Route::Named}) {
+        QTest::addRow("a new record, %s", routeName(route)) << false << route << false;
+        QTest::addRow("a new record's folder, %s", routeName(route)) << false << route << true;
+    }
+}
+
+// An I/O error that only the sync reports is a failed save, with its reason;
+// a new record whose own sync failed leaves nothing behind.
+void RecordFileTest::aSyncThatFailsIsReported()
+{
+    QFETCH(bool, existing);
+    QFETCH(Route, route);
+    QFETCH(bool, folderFails);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    REQUIRE_ROUTE(route, folder);
+    const std::string path = recordPath(folder);
+    if (existing)
+        QVERIFY(putBytes(path, QByteArray::fromHex("0400")));
+    FaultyCalls faulty(route, canonical(dir));
+    (folderFails ? faulty.folderSyncError : faulty.fileSyncError) = EIO;
+    const WriteResult written = RecordFile(faulty).write(path, 3);
+    QCOMPARE(written.error, WriteError::SystemError);
+    QCOMPARE(written.systemError, EIO);
+    if (!existing && !folderFails)
+        QCOMPARE(namesIn(dir), QStringList());
+}
+
+void RecordFileTest::whatAppearsBeforeTheNamingIsJudgedAndNoTemporaryStays_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<Planted>("planted");
+    QTest::addColumn<WriteError>("error");
+    for (const Route route : {Route::Unnamed, Route::Named}) {
+        QTest::addRow("a record, %s", routeName(route)) << route << Planted::Record << WriteError::None;
+        QTest::addRow("the player's own link, %s", routeName(route)) << route << Planted::OwnLink << WriteError::None;
+        QTest::addRow("another user's link, %s", routeName(route))
+            << route << Planted::ForeignLink << WriteError::ForeignLink;
+        QTest::addRow("a directory, %s", routeName(route))
+            << route << Planted::Directory << WriteError::NotRegularFile;
+    }
+}
+
+// Another instance's record, or a link, that takes the name while a first
+// save is under way is never replaced: the save judges it as it would have
+// at its look (the record is written in place, the player's own link
+// through, another user's link and a directory refused), and leaves no
+// file of its own behind.
+void RecordFileTest::whatAppearsBeforeTheNamingIsJudgedAndNoTemporaryStays()
+{
+    QFETCH(Route, route);
+    QFETCH(Planted, planted);
+    QFETCH(WriteError, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    REQUIRE_ROUTE(route, folder);
+    const std::string path = recordPath(folder);
+    FaultyCalls faulty(route, canonical(dir));
+    bool placed = false;
+    struct stat placedEntry {};
+    faulty.beforeNaming = [&] {
+        if (placed)
+            return;
+        placed = plant(planted, folder) && ::lstat(path.c_str(), &placedEntry) == 0;
+    };
+    const WriteResult written = RecordFile(faulty).write(path, 7);
+    if (planted == Planted::ForeignLink && !placed && ::geteuid() != 0)
+        QSKIP("only root can hand a link to another user");
+    QVERIFY(placed);
+    QCOMPARE(written.error, error);
+
+    struct stat now {};
+    QCOMPARE(::lstat(path.c_str(), &now), 0);
+    QCOMPARE(now.st_ino, placedEntry.st_ino);
+    const bool link = planted == Planted::OwnLink || planted == Planted::ForeignLink;
+    const QStringList names = link ? QStringList{"real.dat", "record.dat"} : onlyTheRecord;
+    QCOMPARE(namesIn(dir), names);
+    if (planted == Planted::Record)
+        QCOMPARE(fileBytes(path), QByteArray::fromHex("0700ee"));
+    if (planted == Planted::OwnLink)
+        QCOMPARE(fileBytes(folder + "real.dat"), QByteArray::fromHex("0700ee"));
+    if (planted == Planted::ForeignLink)
+        QCOMPARE(fileBytes(folder + "real.dat"), QByteArray::fromHex("0900ee"));
+    if (planted == Planted::Directory)
+        QVERIFY(QDir(dir.filePath(QStringLiteral("record.dat"))).isEmpty());
+}
+
+void RecordFileTest::aRecordDeletedBetweenTheLookAndTheOpeningIsMadeAgain_data()
+{
+    QTest::addColumn<Route>("route");
+    for (const Route route : {Route::Unnamed, Route::Named})
+        QTest::addRow("%s", routeName(route)) << route;
+}
+
+// A record deleted by another program after the save saw it is created
+// anew, two bytes long, rather than reported as a missing folder.
+void RecordFileTest::aRecordDeletedBetweenTheLookAndTheOpeningIsMadeAgain()
+{
+    QFETCH(Route, route);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    REQUIRE_ROUTE(route, folder);
+    const std::string path = recordPath(folder);
+    QVERIFY(putBytes(path, QByteArray::fromHex("0400aa")));
+    FaultyCalls faulty(route, canonical(dir));
+    int deleted = 0;
+    faulty.beforeOpeningRecord = [&] {
+        if (deleted == 0 && ::unlink(path.c_str()) == 0)
+            ++deleted;
+    };
+    QCOMPARE(RecordFile(faulty).write(path, 3).error, WriteError::None);
+    QCOMPARE(deleted, 1);
+    QCOMPARE(fileBytes(path), QByteArray::fromHex("0300"));
+    QCOMPARE(namesIn(dir), onlyTheRecord);
+}
+
+void RecordFileTest::aSaveThatCannotSettleSaysSo_data()
+{
+    aRecordDeletedBetweenTheLookAndTheOpeningIsMadeAgain_data();
+}
+
+// Another program deletes the record whenever the save opens it and makes
+// one whenever the save names its own: the save gives up with a reason in
+// words, and leaves no file of its own.
+void RecordFileTest::aSaveThatCannotSettleSaysSo()
+{
+    QFETCH(Route, route);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    REQUIRE_ROUTE(route, folder);
+    const std::string path = recordPath(folder);
+    QVERIFY(putBytes(path, QByteArray::fromHex("0400")));
+    FaultyCalls faulty(route, canonical(dir));
+    faulty.beforeOpeningRecord = [&] { ::unlink(path.c_str()); };
+    faulty.beforeNaming = [&] { putBytes(path, QByteArray::fromHex("0900")); };
+    const WriteResult written = RecordFile(faulty).write(path, 3);
+    QCOMPARE(written.error, WriteError::KeptChanging);
+    QCOMPARE(written.systemError, 0);
+    QCOMPARE(namesIn(dir), onlyTheRecord);
+    QCOMPARE(fileBytes(path), QByteArray::fromHex("0900"));
+}
+
+void RecordFileTest::aFirstSaveKilledAfterItsWriteLeavesNothingLaterSavesKeep_data()
+{
+    aRecordDeletedBetweenTheLookAndTheOpeningIsMadeAgain_data();
+}
+
+// A first save killed once its record is written and synced, just before
+// it would be named: an unnamed file leaves nothing; a temporary is
+// removed by the next save, which makes the record.
+void RecordFileTest::aFirstSaveKilledAfterItsWriteLeavesNothingLaterSavesKeep()
+{
+    QFETCH(Route, route);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    REQUIRE_ROUTE(route, folder);
+    const std::string path = recordPath(folder);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        FaultyCalls faulty(route, canonical(dir));
+        faulty.beforeNaming = [] { ::raise(SIGKILL); };
+        RecordFile(faulty).write(path, 3);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save was not killed before its naming");
+    QVERIFY(!entryExists(path));
+    const QStringList left = namesIn(dir);
+    if (route == Route::Unnamed) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.front().startsWith(QStringLiteral(".record.dat.%1.").arg(child)));
+    }
+
+    FaultyCalls faulty(route, canonical(dir));
+    QCOMPARE(RecordFile(faulty).write(path, 4).error, WriteError::None);
+    QCOMPARE(namesIn(dir), onlyTheRecord);
+    QCOMPARE(fileBytes(path), QByteArray::fromHex("0400"));
+}
+
+void RecordFileTest::onlyTheTemporariesOfEndedSavesAreRemoved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    const QString ended = QString::number(endedProcess());
+    const QString running = QString::number(::getppid());
+    QTest::newRow("an ended save's") << ".record.dat." + ended + ".3" << true;
+    QTest::newRow("a running save's") << ".record.dat." + running + ".3" << false;
+    QTest::newRow("another file's") << ".other.dat." + ended + ".3" << false;
+    QTest::newRow("no count") << ".record.dat." + ended << false;
+    QTest::newRow("not a count") << ".record.dat." + ended + ".old" << false;
+    QTest::newRow("not a process") << QStringLiteral(".record.dat.x1.3") << false;
+}
+
+// Where a first save goes by a temporary name, it removes the temporaries
+// of saves whose process has ended; never one a running instance may
+// still be writing, nor any other file.
+void RecordFileTest::onlyTheTemporariesOfEndedSavesAreRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string folder = directoryBytes(dir);
+    const std::string other = folder + QFile::encodeName(name).toStdString();
+    QVERIFY(putBytes(other, QByteArray::fromHex("0300")));
+    FaultyCalls faulty(Route::Named, canonical(dir));
+    QCOMPARE(RecordFile(faulty).write(recordPath(folder), 2).error, WriteError::None);
+    QCOMPARE(entryExists(other), !removed);
+    QCOMPARE(fileBytes(recordPath(folder)), QByteArray::fromHex("0200"));
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)

@@ -89,18 +89,19 @@ Ports portsOnFakes(FakePlatform& platform, FakeProgress& progress, RandomSource&
     return Ports{platform, platform, progress, platform, platform, platform, random};
 }
 
-void loadInProgramDir(Game& game, const std::string& programDir)
+void loadInProgramDir(Game& game, const std::string& programDir, const PlaySettings& settings)
 {
     std::string folder = programDir;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    form1Load(game, programDir, RecordPlace{folder + "record.dat", PlaceProblem::None, {}});
+    form1Load(game, programDir, RecordPlace{folder + "record.dat", PlaceProblem::None, {}}, settings);
 }
 
-TestGame::TestGame(const std::string& programDir) : game(makeGame(portsOnFakes(platform, progress, random)))
+TestGame::TestGame(const std::string& programDir, const PlaySettings& settings)
+    : game(makeGame(portsOnFakes(platform, progress, random)))
 {
     platform.game = &game;
-    loadInProgramDir(game, programDir);
+    loadInProgramDir(game, programDir, settings);
 }
 
 void TestGame::ticks(int count)
@@ -120,6 +121,12 @@ void startLevel(TestGame& t, Int16 level)
         t.finishTitle();
     t.state().level = level;
     deal(t.game);
+}
+
+void challengedBoard(TestGame& t, int level)
+{
+    startLevel(t, static_cast<Int16>(level));
+    cmndCharengeClick(t.game);
 }
 
 }  // namespace rukimo::testing

@@ -81,7 +81,7 @@ Ports portsOnFakes(FakePlatform& platform, FakeProgress& progress, RandomSource&
 
 // Loads the game with record.dat in the program directory, as a writable
 // program folder has it.
-void loadInProgramDir(Game& game, const std::string& programDir);
+void loadInProgramDir(Game& game, const std::string& programDir, const PlaySettings& settings = {});
 
 // A game on fakes, loaded with a program directory.
 struct TestGame {
@@ -90,7 +90,7 @@ struct TestGame {
     FixedDraws random;
     Game game;
 
-    explicit TestGame(const std::string& programDir = "/game/");
+    explicit TestGame(const std::string& programDir = "/game/", const PlaySettings& settings = {});
     TestGame(const TestGame&) = delete;
     TestGame& operator=(const TestGame&) = delete;
 
@@ -104,5 +104,8 @@ struct TestGame {
 
 // Level 1 to 4 board, dealt with the given draws (or seeded ones).
 void startLevel(TestGame& t, Int16 level);
+
+// That board after the challenge, in the drag phase.
+void challengedBoard(TestGame& t, int level);
 
 }  // namespace rukimo::testing

@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rukimo::testing {
 
@@ -15,6 +18,20 @@ inline QString text(std::string_view s)
 inline QByteArray bytes(std::string_view s)
 {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A message as it shows: its carriage returns as line breaks.
+inline QString lines(std::string_view message)
+{
+    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+inline QStringList texts(const std::vector<std::string>& list)
+{
+    QStringList out;
+    for (const std::string& s : list)
+        out << text(s);
+    return out;
 }
 
 }  // namespace rukimo::testing

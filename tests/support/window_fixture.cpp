@@ -1,5 +1,6 @@
 #include "support/window_fixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include "storage/progress_location.h"
@@ -7,8 +8,8 @@
 
 namespace rukimo::testing {
 
-WindowFixture::WindowFixture(std::uint64_t seed, const QString& programSubdirectory)
-    : dir_(programSubdirectory), random_(seed)
+WindowFixture::WindowFixture(std::uint64_t seed, const QString& programSubdirectory, const PlaySettings& settings)
+    : dir_(programSubdirectory), random_(seed), settings_(settings)
 {
 }
 
@@ -23,7 +24,7 @@ bool WindowFixture::open()
 
 bool WindowFixture::open(const std::string& programDir, const RecordPlace& record)
 {
-    window_ = std::make_unique<GameWindow>(programDir, record, progress_, random_);
+    window_ = std::make_unique<GameWindow>(programDir, record, progress_, random_, settings_);
     player_ = std::make_unique<Player>(*window_);
     window_->show();
     return QTest::qWaitForWindowExposed(window_.get());
@@ -46,6 +47,32 @@ void WindowFixture::discard()
 {
     player_.reset();
     window_.reset();
+}
+
+bool openActive(WindowFixture& f)
+{
+    return f.openPastTitle() && QTest::qWaitForWindowActive(&f.window());
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+QRect onScreen(const GameWindow& window, const Control& c)
+{
+    return {window.board()->mapToGlobal(QPoint(static_cast<int>(c.left), static_cast<int>(c.top))),
+            QSize(c.width, c.height)};
+}
+
+double coveredShare(const QImage& image, const QRect& r)
+{
+    const QColor background(kBackground.r, kBackground.g, kBackground.b);
+    int differing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            differing += image.pixelColor(x, y) != background;
+    return static_cast<double>(differing) / (r.width() * r.height());
 }
 
 }  // namespace rukimo::testing

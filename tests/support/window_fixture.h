@@ -5,6 +5,7 @@
 // QVERIFY(f.open()) before it plays.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -19,9 +20,25 @@
 
 namespace rukimo::testing {
 
+class WindowFixture;
+
+// Opens the window past its title and waits until it is the active window,
+// where the keyboard's events go.
+[[nodiscard]] bool openActive(WindowFixture& f);
+
+// The widget with the keyboard focus.
+QWidget* focused();
+
+// Where a control of the model stands on the screen.
+QRect onScreen(const GameWindow& window, const Control& c);
+
+// The share of a rectangle's pixels that differ from the board's background.
+double coveredShare(const QImage& image, const QRect& r);
+
 class WindowFixture {
 public:
-    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {});
+    explicit WindowFixture(std::uint64_t seed = 7, const QString& programSubdirectory = {},
+                           const PlaySettings& settings = {});
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 
@@ -49,6 +66,7 @@ private:
     TempProgramDir dir_;
     SeededRandom random_;
     RecordStore progress_;
+    PlaySettings settings_;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<Player> player_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/layout.h"
+#include "support/control_rect.h"
 #include "game_session.h"
 #include "test_compositor.h"
 
@@ -74,16 +75,6 @@ QRect frameAt(QPointF centre)
 {
     return QRectF(centre - QPointF(kFrameWidth / 2.0, kFrameHeight / 2.0), QSizeF(kFrameWidth, kFrameHeight))
         .toRect();
-}
-
-QRect controlRect(const Control& c)
-{
-    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
-}
-
-QPointF centreOf(const Control& c)
-{
-    return QRectF(controlRect(c)).center();
 }
 
 bool sameRows(const QImage& a, int aTop, const QImage& b, int bTop, int rows, int left, int right)
@@ -326,7 +317,7 @@ void WaylandGameTest::aLevelOneBoardIsPlayedWithThePointerAndKeys()
         drag(homeCell(cell), at(answerSlot(cell)));
         QVERIFY2(waitForChange(slot, empty), qPrintable(QStringLiteral("slot %1 stays empty").arg(cell)));
     }
-    const QRect score = controlRect(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
+    const QRect score = rectOf(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
     const QImage unscored = clientImage(score);
     compositor_->click(*window_, at(centreOf(form_.controls.cmndKaito)));
     QVERIFY(waitForChange(score, unscored));
@@ -357,7 +348,7 @@ void WaylandGameTest::aLevelOneBoardIsPlayedByOneFinger()
         QVERIFY2(waitForChange(slot, empty), qPrintable(QStringLiteral("slot %1 stays empty").arg(cell)));
         compositor_->note(QStringLiteral("a panel lies on slot %1").arg(cell));
     }
-    const QRect score = controlRect(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
+    const QRect score = rectOf(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
     const QImage unscored = clientImage(score);
     compositor_->tap(*window_, at(centreOf(form_.controls.cmndKaito)));
     QVERIFY(waitForChange(score, unscored));
@@ -398,7 +389,7 @@ void WaylandGameTest::aLevelOneBoardIsPlayedWithTheBoardsKeys()
         compositor_->note(QStringLiteral("a panel lies on slot %1").arg(cell));
     }
     // Every panel placed: 解答 has the focus, and Return answers.
-    const QRect score = controlRect(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
+    const QRect score = rectOf(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
     const QImage unscored = clientImage(score);
     compositor_->tapKey(Qt::Key_Return);
     QVERIFY(waitForChange(score, unscored));

@@ -18,6 +18,7 @@
 
 #include "core/level_table.h"
 #include "core/messages.h"
+#include "support/picture_name.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
@@ -37,16 +38,6 @@ struct Node {
     QStringList keys;
 };
 
-QString lines(std::string_view message)
-{
-    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QString pictureName(int picture)
-{
-    return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
-}
-
 const Node* find(const std::vector<Node>& nodes, const QString& role, const QString& name)
 {
     for (const Node& n : nodes) {
@@ -64,12 +55,6 @@ bool enabled(const Node* n)
 bool focused(const Node* n)
 {
     return n && n->states.contains(QStringLiteral("focused"));
-}
-
-QRect onScreen(GameWindow& window, const Control& c)
-{
-    return {window.board()->mapToGlobal(QPoint(static_cast<int>(c.left), static_cast<int>(c.top))),
-            QSize(c.width, c.height)};
 }
 
 }  // namespace

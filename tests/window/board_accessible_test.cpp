@@ -13,6 +13,7 @@
 #include "core/keyboard_placement.h"
 #include "core/messages.h"
 #include "support/arrow_keys.h"
+#include "support/picture_name.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
@@ -44,12 +45,6 @@ QStringList names(QAccessibleInterface* parent)
     return list;
 }
 
-QRect onScreen(WindowFixture& f, const Control& c)
-{
-    return {f.window().board()->mapToGlobal(QPoint(static_cast<int>(c.left), static_cast<int>(c.top))),
-            QSize(c.width, c.height)};
-}
-
 // The child standing exactly on a control's rectangle with the given role.
 // A panel lying on a slot has the slot's rectangle; the slots are read
 // after every picture, so `last` picks the slot.
@@ -57,7 +52,7 @@ QAccessibleInterface* childOn(WindowFixture& f, const Control& c, QAccessible::R
 {
     QAccessibleInterface* found = nullptr;
     for (QAccessibleInterface* child : childrenOf(boardInterface(f))) {
-        if (child->role() == role && child->rect() == onScreen(f, c)) {
+        if (child->role() == role && child->rect() == onScreen(f.window(), c)) {
             found = child;
             if (!last)
                 break;
@@ -69,11 +64,6 @@ QAccessibleInterface* childOn(WindowFixture& f, const Control& c, QAccessible::R
 QAccessibleInterface* slotOn(WindowFixture& f, const Control& slot)
 {
     return childOn(f, slot, QAccessible::Graphic, true);
-}
-
-QString pictureName(int picture)
-{
-    return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
 }
 
 // A picture with the name standing under it.
@@ -98,11 +88,6 @@ const Control* labelUnder(const Controls& c, const Control& frame)
             return &label;
     }
     return nullptr;
-}
-
-QString lines(std::string_view message)
-{
-    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // What the board announced, as a reader hears it.
@@ -207,12 +192,12 @@ void BoardAccessibleTest::theBeginnerBoardReadsInOrder()
     const std::vector<QAccessibleInterface*> list = childrenOf(board);
     const Controls& c = f.controls();
     QCOMPARE(list[0]->role(), QAccessible::StaticText);
-    QCOMPARE(list[0]->rect(), onScreen(f, c.lblMsg));
-    QCOMPARE(list[1]->rect(), onScreen(f, c.lblLevel));
-    QCOMPARE(list[3]->rect(), onScreen(f, c.lblScore));
+    QCOMPARE(list[0]->rect(), onScreen(f.window(), c.lblMsg));
+    QCOMPARE(list[1]->rect(), onScreen(f.window(), c.lblLevel));
+    QCOMPARE(list[3]->rect(), onScreen(f.window(), c.lblScore));
     QCOMPARE(list[4]->role(), QAccessible::Graphic);
-    QCOMPARE(list[4]->rect(), onScreen(f, c.img1[0]));
-    QCOMPARE(list[7]->rect(), onScreen(f, c.img2[0]));
+    QCOMPARE(list[4]->rect(), onScreen(f.window(), c.img1[0]));
+    QCOMPARE(list[7]->rect(), onScreen(f.window(), c.img2[0]));
     for (std::size_t i = 0; i < list.size(); ++i) {
         QCOMPARE(list[i]->parent(), board);
         QCOMPARE(board->indexOfChild(list[i]), static_cast<int>(i));
@@ -331,11 +316,11 @@ void BoardAccessibleTest::picturesAreReadRowByRowAtHomeThenOnTheAnswerGridThenTh
         for (int column = 0; column < 3; ++column) {
             const float y = designCellY(cell);
             if (const Control* panel = at(c.img1, designHomeX(column), y))
-                home << onScreen(f, *panel);
+                home << onScreen(f.window(), *panel);
             if (const Control* panel = at(c.img1, designSlotX(column), y))
-                onGrid << onScreen(f, *panel);
+                onGrid << onScreen(f.window(), *panel);
             if (const Control* s = at(c.img2, designSlotX(column), y))
-                answerSlots << onScreen(f, *s);
+                answerSlots << onScreen(f.window(), *s);
         }
     }
     QCOMPARE(home.size() + onGrid.size(), 3 * level);

@@ -1,8 +1,9 @@
 // The help as assistive technology reads it: a read-only multi-line text
-// whose lines are the lines on screen, a table's cells each a line, and no
-// frame marks in what it hands out.
+// whose lines are the lines on screen, a table's row one line with its
+// cells joined by 「、」, and no frame marks in what it hands out.
 
 #include <QAccessible>
+#include <QFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -58,6 +59,9 @@ private slots:
     void theTextHasLineBreaksForFrameMarks();
     void eachScreenLineIsReadWhole_data();
     void eachScreenLineIsReadWhole();
+    void eachTableRowIsReadAsOneLine_data();
+    void eachTableRowIsReadAsOneLine();
+    void theHelpsLevelTableIsReadRowByRow();
     void theLinesBeforeAndAfterAreTheNeighbours();
     void lineAfterLineTheWholeTextIsReadOnce();
     void theCaretIsTheBrowsersCursor();
@@ -108,7 +112,7 @@ void DocumentAccessibleTest::theTextHasLineBreaksForFrameMarks()
     QVERIFY(!all.contains(QChar(0xfdd1)));
     QVERIFY(!all.contains(QChar::ParagraphSeparator));
     QVERIFY(!all.contains(QChar::LineSeparator));
-    QVERIFY(all.contains(QStringLiteral("\nレベル\n絵の数\n初級\n3枚\nまで\n")));
+    QVERIFY(all.contains(QStringLiteral("\nレベル、絵の数\n初級、3枚 まで\n")));
     QVERIFY(all.endsWith(QStringLiteral("おわり")));
 }
 
@@ -117,9 +121,6 @@ void DocumentAccessibleTest::eachScreenLineIsReadWhole_data()
     QTest::addColumn<QString>("inside");
     QTest::newRow("the first line of a wrapped paragraph") << QStringLiteral("ルキモは");
     QTest::newRow("its last line") << QStringLiteral("う。");  // 。 never begins a line
-    QTest::newRow("a heading cell") << QStringLiteral("絵の数");
-    QTest::newRow("a cell of the second row") << QStringLiteral("初級");
-    QTest::newRow("a line after a forced break") << QStringLiteral("まで");
     QTest::newRow("the last paragraph") << QStringLiteral("おわり");
 }
 
@@ -144,16 +145,78 @@ void DocumentAccessibleTest::eachScreenLineIsReadWhole()
     QVERIFY(line.size() < text->characterCount() / 2);  // a line, not the document
 }
 
+void DocumentAccessibleTest::eachTableRowIsReadAsOneLine_data()
+{
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<QString>("row");
+    const QString heading = QStringLiteral("レベル、絵の数\n");
+    const QString second = QStringLiteral("初級、3枚 まで\n");
+    QTest::newRow("a heading cell") << QStringLiteral("レベル") << heading;
+    QTest::newRow("the last cell of a row") << QStringLiteral("絵の数") << heading;
+    QTest::newRow("the first cell of the second row") << QStringLiteral("初級") << second;
+    QTest::newRow("after a forced break in a cell") << QStringLiteral("まで") << second;
+}
+
+void DocumentAccessibleTest::eachTableRowIsReadAsOneLine()
+{
+    QFETCH(QString, inside);
+    QFETCH(QString, row);
+    QAccessibleTextInterface* text = textOf(browser_);
+    const QString all = text->text(0, text->characterCount());
+    const auto rowStart = static_cast<int>(all.indexOf(row));
+    QVERIFY(rowStart > 0);
+    const auto insideRow = static_cast<int>(all.indexOf(inside, rowStart));
+    // From the first character of the cell to the mark that ends it.
+    for (const int at : {insideRow, insideRow + static_cast<int>(inside.size())}) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(at, QAccessible::LineBoundary, &start, &end), row);
+        QCOMPARE(start, rowStart);
+        QCOMPARE(end, rowStart + static_cast<int>(row.size()));
+    }
+}
+
+void DocumentAccessibleTest::theHelpsLevelTableIsReadRowByRow()
+{
+    QFile help(QStringLiteral(RUKIMO_HELP_DOCUMENT));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    browser_->setHtml(QString::fromUtf8(help.readAll()));
+    QTextCursor caret = browser_->document()->find(QStringLiteral("レベル"));
+    while (!caret.isNull() && !caret.currentTable())
+        caret = browser_->document()->find(QStringLiteral("レベル"), caret);
+    QVERIFY(!caret.isNull());
+    caret.clearSelection();
+    browser_->setTextCursor(caret);
+    browser_->setFocus();
+
+    // Down walks down the table's first column, as a reader's caret does;
+    // the whole row under the caret is read each time.
+    QAccessibleTextInterface* text = textOf(browser_);
+    QStringList read;
+    for (int row = 0; row < 5; ++row) {
+        if (row > 0)
+            QTest::keyClick(browser_, Qt::Key_Down);
+        int start = -1;
+        int end = -1;
+        read << text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    }
+    QCOMPARE(read, (QStringList{QStringLiteral("レベル、絵の数、覚える時間\n"), QStringLiteral("初級、3枚、5秒\n"),
+                                QStringLiteral("中級、6枚、20秒\n"), QStringLiteral("上級、9枚、30秒\n"),
+                                QStringLiteral("最上級、12枚、45秒\n")}));
+}
+
 void DocumentAccessibleTest::theLinesBeforeAndAfterAreTheNeighbours()
 {
     QAccessibleTextInterface* text = textOf(browser_);
     const QString all = text->text(0, text->characterCount());
     int start = -1;
     int end = -1;
-    const auto first = static_cast<int>(all.indexOf(QStringLiteral("初級")));
-    QCOMPARE(text->textBeforeOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(),
-             QStringLiteral("絵の数"));
-    QCOMPARE(text->textAfterOffset(first, QAccessible::LineBoundary, &start, &end).trimmed(), QStringLiteral("3枚"));
+    const auto second = static_cast<int>(all.indexOf(QStringLiteral("初級")));
+    QCOMPARE(text->textBeforeOffset(second, QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("レベル、絵の数"));
+    const auto heading = static_cast<int>(all.indexOf(QStringLiteral("絵の数")));
+    QCOMPARE(text->textAfterOffset(heading, QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("初級、3枚 まで"));
     QCOMPARE(text->textBeforeOffset(0, QAccessible::LineBoundary, &start, &end), QString());
     // At the very end, the caret stands on the last line.
     QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end),

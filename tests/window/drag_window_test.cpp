@@ -18,16 +18,6 @@ using namespace rukimo::testing;
 
 namespace {
 
-// The share of a rectangle's pixels that differ from the background.
-double coveredShare(const QImage& image, const QRect& r)
-{
-    int differing = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            differing += image.pixelColor(x, y) != QColor(192, 192, 255);
-    return static_cast<double>(differing) / (r.width() * r.height());
-}
-
 // A level-1 board in the drag phase, in a window of its own.
 struct DragFixture : WindowFixture {
     DragFixture() : WindowFixture(11) {}

@@ -25,16 +25,6 @@ namespace {
 
 const QColor kBoardBackground(192, 192, 255);
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-[[nodiscard]] bool openActive(WindowFixture& f)
-{
-    return f.openPastTitle() && QTest::qWaitForWindowActive(&f.window());
-}
-
 // Counts every mouse event the application delivers.
 class MouseWatch final : public QObject {
 public:

@@ -27,16 +27,6 @@ using namespace rukimo::testing;
 
 namespace {
 
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-[[nodiscard]] bool openActive(WindowFixture& f)
-{
-    return f.openPastTitle() && QTest::qWaitForWindowActive(&f.window());
-}
-
 QAction* helpAction(GameWindow& window)
 {
     for (QAction* action : window.menuBar()->actions()) {

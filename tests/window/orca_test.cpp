@@ -13,9 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextBrowser>
-#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -27,6 +25,7 @@
 #include "core/level_table.h"
 #include "core/messages.h"
 #include "support/board_reading.h"
+#include "support/picture_name.h"
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
@@ -59,16 +58,6 @@ constexpr int kPatienceMs = 60000;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
-}
-
-QString lines(std::string_view message)
-{
-    return text(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QString pictureName(int picture)
-{
-    return text(kNames[static_cast<std::size_t>(picture)]) + QStringLiteral("の絵");
 }
 
 // What a player hears of a place on the board in the drag phase: a
@@ -566,15 +555,16 @@ void OrcaTest::theHelpIsReadLineByLine()
     orca.print("the help opened");
 
     // Down speaks each line on screen, into the level table, where each
-    // cell is a line of its own, with no frame marks.
+    // row is one line, its cells joined by 「、」, with no frame marks.
     auto lineAtCaret = [browser] {
-        const QTextCursor c = browser->textCursor();
-        const QTextLine line = c.block().layout()->lineForTextPosition(c.positionInBlock());
-        return c.block().text().mid(line.textStart(), line.textLength()).trimmed();
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(browser)->textInterface();
+        int start = -1;
+        int end = -1;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
     };
     orca.forget();
-    QStringList cells;
-    for (int down = 0; down < 40 && cells.size() < 2; ++down) {
+    QStringList rows;
+    for (int down = 0; down < 40 && rows.size() < 3; ++down) {
         const int before = browser->textCursor().position();
         QVERIFY(keys({QStringLiteral("Down")}));
         QVERIFY(runUntil([&] { return browser->textCursor().position() != before; }, kPatienceMs));
@@ -582,9 +572,10 @@ void OrcaTest::theHelpIsReadLineByLine()
         if (!line.isEmpty())
             QVERIFY(orca.waitToHear(line));
         if (browser->textCursor().currentTable())
-            cells << line;
+            rows << line;
     }
-    QCOMPARE(cells, (QStringList{QStringLiteral("レベル"), QStringLiteral("初級")}));
+    QCOMPARE(rows, (QStringList{QStringLiteral("レベル、絵の数、覚える時間"), QStringLiteral("初級、3枚、5秒"),
+                                QStringLiteral("中級、6枚、20秒")}));
     for (const QString& said : orca.heard()) {
         QVERIFY2(!said.contains(QChar(0xfdd0)) && !said.contains(QChar(0xfdd1)), qPrintable(said));
         QVERIFY2(said.size() < 100, qPrintable(said));

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/layout.h"
+#include "core/messages.h"
 #include "support/box_answerer.h"
 #include "support/control_rect.h"
 #include "support/fake_platform.h"
@@ -18,21 +19,6 @@ using namespace rukimo;
 using namespace rukimo::testing;
 
 namespace {
-
-QColor colourOf(Rgb c)
-{
-    return {c.r, c.g, c.b};
-}
-
-// The share of a rectangle's pixels that differ from the background.
-double coveredShare(const QImage& image, const QRect& r)
-{
-    int differing = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            differing += image.pixelColor(x, y) != colourOf(kBackground);
-    return static_cast<double>(differing) / (r.width() * r.height());
-}
 
 int pixelsNear(const QImage& image, const QRect& r, const QColor& colour)
 {
@@ -54,6 +40,8 @@ private slots:
     void initTestCase();
     void theClientAreaIs631By456BelowAOneItemMenuBar();
     void theTimerTicksEverySecondFromTheStart();
+    void memorisingEndsByTheClockOnlyWithATimeLimit_data();
+    void memorisingEndsByTheClockOnlyWithATimeLimit();
     void theBeginnerBoardShowsItsColours_data();
     void theBeginnerBoardShowsItsColours();
     void pictureFramesHaveABorderAndAStretchedPicture();
@@ -95,6 +83,36 @@ void WindowTest::theTimerTicksEverySecondFromTheStart()
     QVERIFY(!f.window().timer().isSingleShot());
     f.player().tick(kTitleEndTick);
     QVERIFY(!f.window().timer().isActive());
+}
+
+void WindowTest::memorisingEndsByTheClockOnlyWithATimeLimit_data()
+{
+    QTest::addColumn<bool>("timeLimit");
+    QTest::newRow("the levels' times") << true;
+    QTest::newRow("--no-time-limit") << false;
+}
+
+void WindowTest::memorisingEndsByTheClockOnlyWithATimeLimit()
+{
+    QFETCH(bool, timeLimit);
+    WindowFixture f(7, {}, PlaySettings{.memoriseTimeLimit = timeLimit});
+    QVERIFY(f.openPastTitle());
+    f.player().press(Role::CmndStart);
+    QVERIFY(f.controls().lblMsg.shown);
+    QCOMPARE(f.controls().lblMsg.caption, std::string(MsgMemorize));
+    // No timer, no tick: nothing counts down, and the game never wakes.
+    QCOMPARE(f.window().timer().isActive(), timeLimit);
+
+    f.player().tick(5);  // the beginner's time
+    QCOMPARE(f.state().dragEnabled, timeLimit);
+    if (timeLimit)
+        return;
+    QCOMPARE(f.controls().lblMsg.caption, std::string(MsgMemorize));
+    QVERIFY(f.window().button(Role::CmndCharenge)->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), f.window().button(Role::CmndCharenge));
+    f.player().press(Role::CmndCharenge);
+    QVERIFY(f.state().dragEnabled);
+    QCOMPARE(f.controls().lblMsg.caption, std::string(MsgPlacePanels));
 }
 
 void WindowTest::theBeginnerBoardShowsItsColours_data()
