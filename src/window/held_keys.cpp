@@ -23,7 +23,9 @@ HeldKeys::HeldKeys(QObject* parent)
 
 bool HeldKeys::isRepeat(const QKeyEvent& press, const KeyState& state) const
 {
-    if (press.isAutoRepeat() || state.down)
+    // A copy posted again (as the accessibility bridge does with every key
+    // it has shown a screen reader first) may come while the key is down.
+    if (press.isAutoRepeat() || (press.spontaneous() && state.down))
         return true;
     return pairsRepeats_ && press.timestamp() != 0 && press.timestamp() == state.releasedAt;
 }
@@ -47,12 +49,14 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
         return event->type() == QEvent::KeyPress && key.isAutoRepeat();
     KeyState& state = keys_[key.key()];
     if (event->type() == QEvent::KeyRelease) {
-        state.down = false;
+        if (key.spontaneous())
+            state.down = false;
         state.releasedAt = key.timestamp();
         return false;
     }
     const bool repeat = isRepeat(key, state);
-    state.down = true;
+    if (key.spontaneous())
+        state.down = true;
     return repeat;
 }
 
