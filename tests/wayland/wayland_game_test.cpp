@@ -541,7 +541,13 @@ void WaylandGameTest::aSwipeScrollsTheHelpAndTheMouseSelectsInIt()
                           .arg(gliding.value_or(-1)));
     QVERIFY2(atLift && *atLift > 0, "the swipe did not scroll the help");
     QVERIFY2(gliding && *gliding > 0, "the help stopped with the finger");
-    QTest::qWait(1500);  // until it comes to rest
+    // Until it comes to rest.
+    QVERIFY(compositor_->waitForImage(*help, [&, last = QImage()](const QImage& image) mutable {
+        const bool still = image == last;
+        last = image;
+        QTest::qWait(300);
+        return still;
+    }));
 
     // The mouse still selects: the text changes where it is, without moving.
     const QImage scrolled = help->image;
