@@ -68,7 +68,9 @@ void saveNextBox(const QString& name, QMessageBox::StandardButton answer)
 }
 
 // A level-2 board played from the keyboard: the focus frame on a picture,
-// on a slot a picture was laid on, and on an empty slot beside it.
+// on a slot a picture was laid on, and on an empty slot beside it; then a
+// picture held by the keys, with the focus on it, on the next picture and
+// on an empty slot.
 int focusFrameTour(const std::string& programDir)
 {
     rukimo::testing::SeededRandom random(20261219);
@@ -94,9 +96,18 @@ int focusFrameTour(const std::string& programDir)
     player.key(Qt::Key_Space);
     rukimo::testing::arrowTo(player, game, firstSlot);
     player.key(Qt::Key_Space);
+    rukimo::testing::arrowTo(player, game, firstSlot);
     save(&window, QStringLiteral("focus-filled-slot") + suffix);
     player.key(Qt::Key_Right);
     save(&window, QStringLiteral("focus-empty-slot") + suffix);
+
+    player.key(Qt::Key_Home);
+    player.key(Qt::Key_Space);
+    save(&window, QStringLiteral("key-held-picture") + suffix);
+    player.key(Qt::Key_Right);
+    save(&window, QStringLiteral("key-held-focus-on-next-picture") + suffix);
+    player.key(Qt::Key_End);
+    save(&window, QStringLiteral("key-held-over-empty-slot") + suffix);
     return 0;
 }
 

@@ -20,10 +20,13 @@ struct PickUp {
 };
 
 // The place the keyboard's focus stands on (a panel at home, Img1, or an
-// answer slot, Img2), and the board it was set on.
+// answer slot, Img2), the board it was set on, and whether that board was
+// being memorised then: the challenge shuffles the panels, so the drag
+// phase starts afresh.
 struct BoardFocus {
     ControlId place{};
     int board = 0;
+    bool memorising = false;
 };
 
 struct Game {

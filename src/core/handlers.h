@@ -52,22 +52,44 @@ void releaseAt(Game& game, float x, float y);
 // stays held.
 void cancelDrag(Game& game);
 
-// The keyboard on the board. The places it reaches are the panels at home
-// and the answer slots, as they stand on screen (a panel lying on a slot is
-// reached through its slot). These work in the drag phase only; outside it,
-// and once the program has ended, they change nothing.
+// The keyboard on the board. While memorising, the places it reaches are
+// the pictures in play; in the drag phase, the panels at home and the answer
+// slots, as they stand on screen (a panel lying on a slot is reached through
+// its slot); see keyPlaces. Outside these two phases, and once the program
+// has ended, these change nothing; Space, Return and Escape work in the drag
+// phase only.
 enum class Direction { Left, Right, Up, Down };
 
 // An arrow key: the focus moves to the nearest place the arrow points to,
-// along the focused place's row (Left, Right: across both grids) or its
-// column (Up, Down). At the end of a row or column it stays.
+// along the focused place's row (Left, Right: across both grids in the drag
+// phase) or its column (Up, Down). At the end of a row or column it stays,
+// but for one case: in the drag phase, Left from a place with nothing left
+// of it in its row goes to the nearest panel at home to the left in another
+// row (the fewest rows away, then the least distance along the row, then
+// the first in reading order), so that an emptied home row is no dead end.
 void moveBoardFocus(Game& game, Direction direction);
+
+// PageUp and PageDown (Up, Down): the focus goes as far as the arrow goes,
+// to the first or last place of the column.
+void moveBoardFocusToEnd(Game& game, Direction direction);
+
+// Home: the focus goes to the first panel at home in reading order; it
+// stays where none is at home.
+void focusFirstAtHome(Game& game);
+
+// End: the focus goes to the first empty answer slot in reading order; it
+// stays where every slot is taken. While memorising, when no slot is
+// reached, it goes to the last picture in reading order.
+void focusFirstEmptySlot(Game& game);
 
 // Space or Return. With nothing held, picks up the panel at the focused
 // place: the panel at home, or the one lying on the focused slot; an empty
 // slot gives nothing. With a panel held by the keys, releases it on the
 // focused place by the rules of a mouse release there: an empty slot takes
-// it, anywhere else it goes home. While the mouse holds a panel, nothing.
+// it, and the focus moves on to the nearest panel still at home
+// (nearestPanelAtHome), or stays on the slot where none is; anywhere else
+// the panel goes home and the focus stays. While the mouse holds a panel,
+// nothing.
 void takeOrDropAtFocus(Game& game);
 
 // Escape: a panel held by the keys goes back home.

@@ -4,9 +4,9 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
-#include <string_view>
 #include <vector>
 
+#include "core/announcement.h"
 #include "core/board_relations.h"
 #include "core/form.h"
 #include "core/keyboard_placement.h"
@@ -16,25 +16,9 @@ namespace rukimo {
 
 namespace {
 
-constexpr std::string_view kPictureOf = "の絵";   // 「ライオンの絵」: the picture of a lion
-constexpr std::string_view kSlotOf = "の解答欄";  // 「ライオンの解答欄」: the slot named ライオン
-constexpr std::string_view kSlot = "解答欄";
-constexpr std::string_view kEmptySlot = "空き";
-constexpr std::string_view kRight = "正解";
-constexpr std::string_view kWrong = "不正解";
-constexpr std::string_view kThen = "、";  // between the parts of one item's name
-
-QString qt(std::string_view text)
+QString qt(const std::string& text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Picture i shows the subject of name i, whatever name the deal gave it.
-QString pictureName(const Form1State& state, const Control& frame)
-{
-    if (frame.picture < 0 || frame.picture >= kPictures)
-        return {};
-    return qt(state.nameList[static_cast<std::size_t>(frame.picture)]) + qt(kPictureOf);
+    return QString::fromStdString(text);
 }
 
 // Everything the board shows to a reader, in reading order: the texts,
@@ -80,7 +64,7 @@ public:
     BoardItem(BoardView* board, ControlId id) : BoardLeaf(board), id_(id) {}
 
     ControlId id() const { return id_; }
-    bool shown() const { return isValid() && model().shown; }
+    bool shown() const { return isValid() && readable(form(), id_); }
     // The keyboard's focus stands on this place of the board.
     bool focused() const
     {
@@ -94,7 +78,12 @@ public:
     {
         if (!isValid())
             return {};
-        return t == QAccessible::Name ? name() : QString();
+        switch (t) {
+        case QAccessible::Name: return qt(spokenName(form(), id_));
+        // Asked of any place the keys reach, so that "where am I" tells it.
+        case QAccessible::Description: return focusable() ? qt(heldWords(board_->game())) : QString();
+        default: return {};
+        }
     }
 
     QRect rect() const override
@@ -118,9 +107,7 @@ public:
         QAccessible::State s;
         s.invisible = !shown();
         s.readOnly = true;
-        // The keys reach the panels at home and the slots in the drag phase.
-        s.focusable = isValid() && board_->focusPolicy() != Qt::NoFocus &&
-                      (id_.role == Role::Img2 || (id_.role == Role::Img1 && id_.index < kPictures));
+        s.focusable = focusable();
         s.focused = focused();
         return s;
     }
@@ -153,30 +140,12 @@ private:
     const Form& form() const { return board_->game().form; }
     const Control& model() const { return control(form(), id_); }
 
-    QString name() const
+    // The keys reach the panels at home and the slots while the board is
+    // in the focus chain.
+    bool focusable() const
     {
-        const Control& c = model();
-        switch (id_.role) {
-        case Role::LblMsg: return qt(c.caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        case Role::LblScore: return qt(c.caption).trimmed();
-        case Role::Img1: {
-            const std::string_view label = nameUnder(form(), id_);
-            const QString picture = pictureName(form().state, c);
-            return label.empty() ? picture : picture + qt(kThen) + qt(label);
-        }
-        case Role::Img2: {
-            const std::string_view label = nameUnder(form(), id_);
-            QString name = label.empty() ? qt(kSlot) : qt(label) + qt(kSlotOf);
-            const std::optional<int> panel = panelOnSlot(form(), id_.index);
-            name += qt(kThen) +
-                    (panel ? pictureName(form().state, form().controls.img1[static_cast<std::size_t>(*panel)])
-                           : qt(kEmptySlot));
-            if (panel && lastResult(form()))
-                name += qt(kThen) + qt(rightOnSlot(form(), id_.index) ? kRight : kWrong);
-            return name;
-        }
-        default: return qt(c.caption);
-        }
+        return isValid() && board_->focusPolicy() != Qt::NoFocus &&
+               (id_.role == Role::Img2 || (id_.role == Role::Img1 && id_.index < kPictures));
     }
 
     ControlId id_;
@@ -186,7 +155,29 @@ private:
 struct Told {
     bool shown = false;
     QString name;
-    bool focused = false;
+};
+
+// Tab gives the board the focus without a handler, and Qt tells assistive
+// technology that the nameless board has it after anything the board could
+// say as it takes it; so the board's place is told once that is done, as
+// when an arrow moves it.
+class FocusWatch final : public QObject {
+public:
+    explicit FocusWatch(BoardView* board) : QObject(board), board_(board) { board->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == board_ && event->type() == QEvent::FocusIn) {
+            BoardView* board = board_;
+            QMetaObject::invokeMethod(
+                board, [board] { announceBoardChanges(*board); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BoardView* board_;
 };
 
 // What the board has just said, as a notice of its own. Screen readers
@@ -241,6 +232,8 @@ public:
         }
         notice_ = new BoardNotice(board);
         QAccessible::registerAccessibleInterface(notice_);
+        said_ = snapshotOf(board->game(), board->hasFocus());
+        focusWatch_ = new FocusWatch(board);
     }
 
     ~BoardAccessible() override
@@ -248,6 +241,7 @@ public:
         for (BoardItem* item : items_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notice_));
+        delete focusWatch_.data();
     }
 
     int childCount() const override
@@ -278,7 +272,8 @@ public:
     }
 
     // The buttons lie above the board; below them, the topmost shown
-    // control under the point decides, as it does for the mouse.
+    // control under the point decides, as it does for the mouse, passing
+    // over what a reader does not meet (an answered picture on its slot).
     QAccessibleInterface* childAt(int x, int y) const override
     {
         if (QAccessibleInterface* button = QAccessibleWidget::childAt(x, y))
@@ -290,7 +285,10 @@ public:
             if (!c.shown || c.kind == ControlKind::PushButton ||
                 !c.contains(static_cast<float>(local.x()), static_cast<float>(local.y())))
                 continue;
-            return itemOf(id);
+            BoardItem* item = itemOf(id);
+            if (item && !item->shown())
+                continue;
+            return item;
         }
         return nullptr;
     }
@@ -305,19 +303,14 @@ public:
         return QAccessibleWidget::focusChild();
     }
 
-    // Tells what the last handler changed: a new name on any item, the
-    // score's value, children that came or went, the focus moving to
-    // another place; and, as a notice, what the focused place holds now
-    // when that changed under the focus, a new message, and the score once
-    // the board has been answered. (Qt 6.4 sends a changed name without
-    // the name itself, which Orca cannot speak even for the focus.)
+    // Tells what the last handler changed: to the tree, a new name on any
+    // item, the score's value, children that came or went; to the player,
+    // what the announcement rule says of the board before and after, the
+    // focus on a new place and a notice. (Qt 6.4 sends a changed name
+    // without the name itself, which Orca cannot speak even for the focus.)
     void announce()
     {
         bool childrenChanged = false;
-        QStringList news;
-        QString message;
-        QString score;
-        BoardItem* newlyFocused = nullptr;
         for (std::size_t i = 0; i < items_.size(); ++i) {
             BoardItem* item = items_[i];
             const Told now = tell(*item);
@@ -326,40 +319,36 @@ public:
             if (now.shown && now.name != before.name) {
                 QAccessibleEvent named(item, QAccessible::NameChanged);
                 QAccessible::updateAccessibility(&named);
-                const Role role = item->id().role;
-                if (role == Role::LblMsg)
-                    message = now.name;
-                if (role == Role::LblScore) {
+                if (item->id().role == Role::LblScore) {
                     QAccessibleValueChangeEvent valued(item, item->currentValue());
                     QAccessible::updateAccessibility(&valued);
-                    score = now.name;
                 }
             }
-            if (now.focused && !before.focused)
-                newlyFocused = item;
-            else if (now.focused && now.name != before.name)
-                news << now.name;
             before = now;
         }
         if (childrenChanged) {
             QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
             QAccessible::updateAccessibility(&reordered);
         }
-        if (newlyFocused) {
-            QAccessibleEvent focus(newlyFocused, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
+
+        BoardSnapshot now = snapshotOf(board()->game(), board()->hasFocus());
+        const Announcement said = announcement(said_, now);
+        said_ = std::move(now);
+        if (said.focus) {
+            if (BoardItem* item = itemOf(*said.focus)) {
+                QAccessibleEvent focus(item, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
         }
-        if (!message.isEmpty())
-            news << message;
-        const Controls& c = board()->game().form.controls;
-        if (!score.isEmpty() && lastResult(board()->game().form))
-            news << qt(c.lblSeikai.caption) + QLatin1Char(' ') + score;
-        if (!news.isEmpty())
-            notice_->say(news.join(QLatin1Char('\n')));
+        QStringList notice;
+        for (const std::string& line : said.notice)
+            notice << qt(line);
+        if (!notice.isEmpty())
+            notice_->say(notice.join(QLatin1Char('\n')));
     }
 
 private:
-    static Told tell(const BoardItem& item) { return {item.shown(), item.text(QAccessible::Name), item.focused()}; }
+    static Told tell(const BoardItem& item) { return {item.shown(), item.text(QAccessible::Name)}; }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
 
@@ -371,11 +360,13 @@ private:
         std::vector<ControlId> texts, home, answerGrid, answerSlots;
         for (const BoardItem* item : items_) {
             const ControlId id = item->id();
+            if (!readable(form, id))
+                continue;
             if (id.role == Role::Img1)
                 (onAnswerGrid(control(form, id)) ? answerGrid : home).push_back(id);
             else if (id.role == Role::Img2)
                 answerSlots.push_back(id);
-            else if (control(form, id).shown)
+            else
                 texts.push_back(id);
         }
         std::vector<BoardItem*> shown;
@@ -400,6 +391,8 @@ private:
     std::vector<BoardItem*> items_;
     std::vector<Told> told_;
     BoardNotice* notice_ = nullptr;
+    BoardSnapshot said_;  // the board as it stood when last told
+    QPointer<FocusWatch> focusWatch_;
 };
 
 QAccessibleInterface* boardFactory(const QString& className, QObject* object)

@@ -6,8 +6,9 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "core/handlers.h"
+#include "core/board_relations.h"
 #include "core/form.h"
+#include "core/handlers.h"
 #include "core/keyboard_placement.h"
 #include "window/board_accessible.h"
 #include "window/caption_layout.h"
@@ -39,9 +40,13 @@ QPixmap loadArtwork(int index, bool sharp)
     return pixmap;
 }
 
-// How far a panel held by the keys is drawn lifted off its place: up and to
-// the right, into the gaps between the cells.
-constexpr QPoint kKeyHeldLift{6, -6};
+// How far inside an empty slot the outline of a panel held by the keys is
+// drawn, clear of the slot's own border.
+constexpr int kKeyHeldOutlineInset = 3;
+
+// The veil over a panel the keys hold, where it lies until it is dropped:
+// it dims the picture to show that it is taken up.
+const QColor kKeyHeldVeil(0, 0, 0, 144);
 
 // The outline that shows a panel held, by the mouse or by the keys.
 void drawHeldOutline(QPainter& painter, const QRect& outline)
@@ -123,9 +128,19 @@ void BoardView::paintEvent(QPaintEvent* event)
             paintControl(painter, c, sharp);
     }
 
+    if (heldByKey(game_))
+        paintKeyHeld(painter);
     if (outline_)
         drawHeldOutline(painter, *outline_);
     paintFocus(painter);
+}
+
+// The picture the keys hold is veiled inside its frame's border, wherever
+// the focus is.
+void BoardView::paintKeyHeld(QPainter& painter) const
+{
+    const Control& panel = game_.form.controls.img1[static_cast<std::size_t>(game_.pickUp->panel)];
+    painter.fillRect(rectOf(panel).adjusted(1, 1, -1, -1), kKeyHeldVeil);
 }
 
 // The focus frame lies just outside the frame's own black border, in the
@@ -140,8 +155,12 @@ void BoardView::paintFocus(QPainter& painter) const
     const QRect r = rectOf(control(game_.form, *place));
     fillRing(painter, r.adjusted(-3, -3, 3, 3), 2, Qt::black);
     fillRing(painter, r.adjusted(-1, -1, 1, 1), 1, Qt::white);
-    if (heldByKey(game_))
-        drawHeldOutline(painter, r.translated(kKeyHeldLift));
+    // Where a drop would lay the held panel, its outline shows inside the
+    // empty slot; over a picture it would look as if that one were held.
+    const bool emptySlot = place->role == Role::Img2 && !panelOnSlot(game_.form, place->index);
+    if (heldByKey(game_) && emptySlot)
+        drawHeldOutline(painter, r.adjusted(kKeyHeldOutlineInset, kKeyHeldOutlineInset, -kKeyHeldOutlineInset,
+                                            -kKeyHeldOutlineInset));
 }
 
 void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) const
@@ -233,6 +252,10 @@ void BoardView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: handler = [](Game& game) { moveBoardFocus(game, Direction::Right); }; break;
     case Qt::Key_Up: handler = [](Game& game) { moveBoardFocus(game, Direction::Up); }; break;
     case Qt::Key_Down: handler = [](Game& game) { moveBoardFocus(game, Direction::Down); }; break;
+    case Qt::Key_PageUp: handler = [](Game& game) { moveBoardFocusToEnd(game, Direction::Up); }; break;
+    case Qt::Key_PageDown: handler = [](Game& game) { moveBoardFocusToEnd(game, Direction::Down); }; break;
+    case Qt::Key_Home: handler = focusFirstAtHome; break;
+    case Qt::Key_End: handler = focusFirstEmptySlot; break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: handler = takeOrDropAtFocus; break;
@@ -278,9 +301,8 @@ void BoardView::touchCancelled(const QObject* watched)
 
 void BoardView::followPhase()
 {
-    const bool dragPhase = game_.form.state.dragEnabled && !game_.ended;
-    setFocusPolicy(dragPhase ? Qt::TabFocus : Qt::NoFocus);
-    if (!dragPhase)
+    setFocusPolicy(focusedPlace(game_) ? Qt::TabFocus : Qt::NoFocus);
+    if (!game_.form.state.dragEnabled || game_.ended)
         return;
     const QWidget* focused = window()->focusWidget();
     if (!focused || !focused->isEnabled() || focused->isHidden())

@@ -1,8 +1,10 @@
 #pragma once
 // The client area: paints the model's controls in stacking order over the
 // background drawing, and hands presses, releases and keys to the rules,
-// drawing only the outline of a held panel and the keyboard's focus frame
-// itself. It takes the focus in the drag phase only, when no button can.
+// drawing only the outline of a held panel, the veil over a panel the keys
+// hold and the keyboard's focus frame itself. It is in the focus chain while
+// memorising and in the drag phase, and takes the focus in the drag phase
+// when no button can.
 
 #include <QPixmap>
 #include <QWidget>
@@ -28,8 +30,9 @@ public:
     QRect outline() const { return outline_.value_or(QRect()); }
     // Ends a drag that lost the mouse as a drop elsewhere.
     void cancelDrag();
-    // Takes part in the focus chain in the drag phase only, and takes the
-    // focus then when no enabled button has it.
+    // Takes part in the focus chain while the keys reach places on the board
+    // (memorising and the drag phase), and takes the focus in the drag phase
+    // when no enabled button has it; while memorising, Challenge keeps it.
     void followPhase();
     // The focus frame shows: the board has the focus and the keyboard was
     // used last (a mouse player sees none), or the keys hold a panel.
@@ -48,6 +51,7 @@ protected:
 private:
     void paintControl(QPainter& painter, const Control& control, bool sharp) const;
     void paintFocus(QPainter& painter) const;
+    void paintKeyHeld(QPainter& painter) const;
     void moveOutline(const QPoint& pointer);
     void endDrag();
     void touchCancelled(const QObject* watched);

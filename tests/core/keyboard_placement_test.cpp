@@ -53,8 +53,23 @@ void twoRowBoard(TestGame& t)
     cmndCharengeClick(t.game);
 }
 
-// Presses keys on the board: L R U D for the arrows, space for Space or
-// Return, E for Escape.
+// A level-4 board being memorised, picture i on cell i:
+//   p0 p1 p2 / p3 p4 p5 / p6 p7 p8 / p9 p10 p11
+void memoriseBoard(TestGame& t)
+{
+    for (int i = 0; i < kPictures; ++i)
+        t.random.push(i, kPictures);
+    for (int i = 0; i < kPictures; ++i)
+        t.random.push((i + 1) % kPictures, kPictures);
+    startLevel(t, 4);
+}
+
+// Panels 1, 0 and 2 laid by the keys on slots 0, 1 and 2, emptying the
+// first home row; the focus is left on panel 3.
+const std::string kFirstRowPlaced = " RRR  RRR  RRR ";
+
+// Presses keys on the board: L R U D for the arrows, ^ and v for PageUp and
+// PageDown, < for Home, > for End, space for Space or Return, E for Escape.
 void press(Game& game, const std::string& keys)
 {
     for (const char key : keys) {
@@ -63,6 +78,10 @@ void press(Game& game, const std::string& keys)
         case 'R': moveBoardFocus(game, Direction::Right); break;
         case 'U': moveBoardFocus(game, Direction::Up); break;
         case 'D': moveBoardFocus(game, Direction::Down); break;
+        case '^': moveBoardFocusToEnd(game, Direction::Up); break;
+        case 'v': moveBoardFocusToEnd(game, Direction::Down); break;
+        case '<': focusFirstAtHome(game); break;
+        case '>': focusFirstEmptySlot(game); break;
         case ' ': takeOrDropAtFocus(game); break;
         case 'E': sendHeldHome(game); break;
         default: QFAIL("unknown key in the script");
@@ -145,11 +164,17 @@ private slots:
     void arrowsMoveAlongRowsAndColumnsAsThePlacesStand();
     void spaceAndEscapePickUpAndDropByTheMouseRules_data();
     void spaceAndEscapePickUpAndDropByTheMouseRules();
+    void afterADropTheFocusGoesToTheNearestPictureAtHome_data();
+    void afterADropTheFocusGoesToTheNearestPictureAtHome();
+    void theLastDropLeavesTheFocusOnItsSlot();
+    void whileMemorisingTheArrowsWalkThePicturesOnly_data();
+    void whileMemorisingTheArrowsWalkThePicturesOnly();
+    void whileMemorisingSpaceAndEscapeChangeNothingAndTheChallengeStartsAfresh();
     void theFocusFollowsAPanelLaidOnASlotAndStartsAfreshOnTheNextBoard();
     void mouseAndKeysNeverHoldTwoPanels();
     void answeringWhileAKeyHoldsAPanelFromASlotLetsItGoWhereItLies();
-    void keysOutsideTheDragPhaseChangeNothing_data();
-    void keysOutsideTheDragPhaseChangeNothing();
+    void keysOutsideMemorisingAndTheDragPhaseChangeNothing_data();
+    void keysOutsideMemorisingAndTheDragPhaseChangeNothing();
     void aWholeBoardPlacedByKeysAloneScoresAsTheMouseWould_data();
     void aWholeBoardPlacedByKeysAloneScoresAsTheMouseWould();
 };
@@ -174,9 +199,22 @@ void KeyboardPlacementTest::arrowsMoveAlongRowsAndColumnsAsThePlacesStand_data()
     QTest::newRow("up a slot column") << none << std::string("RRRRRDU") << slotAt(2);
     QTest::newRow("a row skips an empty home cell") << panelZeroOnSlotOne << std::string("LLLLR") << panelAt(2);
     QTest::newRow("a slot holding a panel keeps its place in the row")
-        << panelZeroOnSlotOne << std::string("LR") << slotAt(1);
+        << panelZeroOnSlotOne << std::string("RR") << slotAt(1);
     QTest::newRow("up finds nothing above an empty home cell")
         << panelZeroOnSlotOne << std::string("LLLLDRU") << panelAt(4);
+    QTest::newRow("left from a slot of an emptied row goes to the nearest picture at home")
+        << kFirstRowPlaced << std::string("RRRUL") << panelAt(5);
+    QTest::newRow("left from a slot of an emptied row takes the slots first")
+        << kFirstRowPlaced << std::string("RRRURL") << slotAt(0);
+    QTest::newRow("left from a slot of a row with pictures keeps to the row")
+        << kFirstRowPlaced << std::string("RRRL") << panelAt(5);
+    QTest::newRow("page down goes to the column's last place") << none << std::string("RRRv") << slotAt(3);
+    QTest::newRow("page up goes to the column's first place") << none << std::string("RRRDR^") << slotAt(1);
+    QTest::newRow("page up at the top stays") << none << std::string("R^") << panelAt(0);
+    QTest::newRow("home goes to the first picture at home") << none << std::string("RRRRD<") << panelAt(1);
+    QTest::newRow("home skips the emptied cells") << kFirstRowPlaced << std::string("RRRR<") << panelAt(3);
+    QTest::newRow("end goes to the first empty slot") << none << std::string(">") << slotAt(0);
+    QTest::newRow("end skips the taken slots") << kFirstRowPlaced << std::string(">") << slotAt(3);
 }
 
 void KeyboardPlacementTest::arrowsMoveAlongRowsAndColumnsAsThePlacesStand()
@@ -207,9 +245,9 @@ void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules_data()
     QTest::newRow("the taken slot keeps its panel") << ontoTakenSlot << 0 << slotAt(1) << 1 << -1;
     QTest::newRow("on another panel at home it goes home") << std::string(" R ") << 1 << panelAt(1) << 0 << -1;
     QTest::newRow("on itself it goes home") << std::string("  ") << 1 << panelAt(1) << 0 << -1;
-    QTest::newRow("picked up again from its slot") << std::string(" RRR  ") << 1 << slotAt(0) << 0 << 1;
-    QTest::newRow("moved from slot to slot") << std::string(" RRR  R ") << 1 << slotAt(1) << 1 << -1;
-    QTest::newRow("escape sends it home from a slot") << std::string(" RRR  E") << 1 << panelAt(1) << 0 << -1;
+    QTest::newRow("picked up again from its slot") << std::string(" RRR RR ") << 1 << slotAt(0) << 0 << 1;
+    QTest::newRow("moved from slot to slot") << std::string(" RRR RR R ") << 1 << slotAt(1) << 1 << -1;
+    QTest::newRow("escape sends it home from a slot") << std::string(" RRR RR E") << 1 << panelAt(1) << 0 << -1;
     QTest::newRow("escape sends it home from home") << std::string(" RRE") << 1 << panelAt(1) << 0 << -1;
     QTest::newRow("escape with nothing held") << std::string(" RRR E") << 1 << slotAt(0) << 1 << -1;
 }
@@ -235,6 +273,94 @@ void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules()
     QVERIFY(!t.controls().cmndKaito.enabled);
 }
 
+void KeyboardPlacementTest::afterADropTheFocusGoesToTheNearestPictureAtHome_data()
+{
+    QTest::addColumn<std::string>("keys");
+    QTest::addColumn<ControlId>("focused");
+    QTest::newRow("a drop on an empty slot: the next cell's picture") << std::string(" RRR ") << panelAt(0);
+    QTest::newRow("two as near: the later cell's") << std::string("R RRR ") << panelAt(2);
+    QTest::newRow("none after it: the nearest before it") << std::string("DRR RRR ") << panelAt(4);
+    QTest::newRow("past emptied cells") << kFirstRowPlaced << panelAt(3);
+    QTest::newRow("moved from slot to slot: nearest to its home cell") << std::string(" RRR RR R ") << panelAt(0);
+    QTest::newRow("a drop on a taken slot: the focus stays") << std::string("R RRR LLLL RRR ") << slotAt(1);
+    QTest::newRow("a drop on a picture at home: the focus stays") << std::string(" R ") << panelAt(0);
+    QTest::newRow("a drop on itself: the focus stays") << std::string("  ") << panelAt(1);
+}
+
+void KeyboardPlacementTest::afterADropTheFocusGoesToTheNearestPictureAtHome()
+{
+    QFETCH(std::string, keys);
+    QFETCH(ControlId, focused);
+    TestGame t;
+    twoRowBoard(t);
+    press(t.game, keys);
+    QVERIFY(!t.game.pickUp);
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(focused));
+}
+
+void KeyboardPlacementTest::theLastDropLeavesTheFocusOnItsSlot()
+{
+    TestGame t;
+    twoRowBoard(t);
+    std::vector<std::pair<int, int>> drops = scoringDrops(t.game);
+    const auto [lastPanel, lastSlot] = drops.back();
+    drops.pop_back();
+    QVERIFY(placePanels(t.game, drops));
+    press(t.game, "< > ");
+    QCOMPARE(whereIs(t, lastPanel), slotAt(lastSlot));
+    QVERIFY(t.controls().cmndKaito.enabled);
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(slotAt(lastSlot)));
+}
+
+void KeyboardPlacementTest::whileMemorisingTheArrowsWalkThePicturesOnly_data()
+{
+    QTest::addColumn<std::string>("keys");
+    QTest::addColumn<ControlId>("focused");
+    QTest::newRow("first picture in reading order") << std::string() << panelAt(0);
+    QTest::newRow("right along the row") << std::string("R") << panelAt(1);
+    QTest::newRow("right stops at the row's end, short of the slots") << std::string("RRRR") << panelAt(2);
+    QTest::newRow("left stops at the row's start") << std::string("L") << panelAt(0);
+    QTest::newRow("down to the next row") << std::string("RD") << panelAt(4);
+    QTest::newRow("up a row") << std::string("RDDU") << panelAt(4);
+    QTest::newRow("down stops at the bottom row") << std::string("DDDD") << panelAt(9);
+    QTest::newRow("page down to the bottom row") << std::string("Rv") << panelAt(10);
+    QTest::newRow("page up to the top row") << std::string("RRv^") << panelAt(2);
+    QTest::newRow("home: the first picture") << std::string("RD<") << panelAt(0);
+    QTest::newRow("end: the last picture") << std::string(">") << panelAt(11);
+}
+
+void KeyboardPlacementTest::whileMemorisingTheArrowsWalkThePicturesOnly()
+{
+    QFETCH(std::string, keys);
+    QFETCH(ControlId, focused);
+    TestGame t;
+    memoriseBoard(t);
+    QVERIFY(memorising(t.game));
+    for (const char key : keys) {
+        press(t.game, std::string(1, key));
+        const std::optional<ControlId> at = focusedPlace(t.game);
+        QVERIFY(at && at->role == Role::Img1 && inPlay(t.state(), at->index));
+    }
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(focused));
+}
+
+void KeyboardPlacementTest::whileMemorisingSpaceAndEscapeChangeNothingAndTheChallengeStartsAfresh()
+{
+    TestGame t;
+    memoriseBoard(t);
+    press(t.game, "RD");
+    const Snapshot before = snapshot(t.game);
+    press(t.game, " E  E");
+    QCOMPARE(snapshot(t.game), before);
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(panelAt(4)));
+
+    // The challenge shuffles the panels: the focus starts on the first place.
+    cmndCharengeClick(t.game);
+    QVERIFY(!memorising(t.game));
+    QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(boardPlaces(t.form()).front()));
+    QCOMPARE(keyPlaces(t.game), boardPlaces(t.form()));
+}
+
 void KeyboardPlacementTest::theFocusFollowsAPanelLaidOnASlotAndStartsAfreshOnTheNextBoard()
 {
     TestGame t;
@@ -245,6 +371,9 @@ void KeyboardPlacementTest::theFocusFollowsAPanelLaidOnASlotAndStartsAfreshOnThe
     QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(slotAt(2)));
 
     QVERIFY(placePanels(t.game, scoringDrops(t.game)));
+    // Left on a slot that the next board has in play too, the focus must
+    // not carry over to it.
+    QVERIFY(arrowTo(t.game, slotAt(2)));
     cmndKaitoClick(t.game);
     QVERIFY(!focusedPlace(t.game));
     cmndStartClick(t.game);
@@ -276,7 +405,7 @@ void KeyboardPlacementTest::mouseAndKeysNeverHoldTwoPanels()
 
     // The mouse holds panel 2: Space and Escape leave it to the mouse.
     QCOMPARE(mousePress(t, panelAt(2)), std::optional<int>(2));
-    press(t.game, "R");
+    press(t.game, "RRR");
     QCOMPARE(focusedPlace(t.game), std::optional<ControlId>(slotAt(1)));
     press(t.game, " E");
     QVERIFY(t.game.pickUp && !t.game.pickUp->byKey);
@@ -307,25 +436,24 @@ void KeyboardPlacementTest::answeringWhileAKeyHoldsAPanelFromASlotLetsItGoWhereI
     QCOMPARE(bytes(t.controls().lblScore.caption), QByteArray(" 6/ 6 "));
 }
 
-void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing_data()
+void KeyboardPlacementTest::keysOutsideMemorisingAndTheDragPhaseChangeNothing_data()
 {
     QTest::addColumn<Phase>("phase");
     QTest::newRow("title") << Phase::Title;
     QTest::newRow("beginner board") << Phase::Beginner;
-    QTest::newRow("memorising") << Phase::Memorise;
     QTest::newRow("after the answer") << Phase::Result;
     QTest::newRow("program ended") << Phase::Ended;
 }
 
-void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing()
+void KeyboardPlacementTest::keysOutsideMemorisingAndTheDragPhaseChangeNothing()
 {
     QFETCH(Phase, phase);
     TestGame t;
     switch (phase) {
     case Phase::Title:
-    case Phase::Beginner:
-    case Phase::Memorise: QVERIFY(reach(t, phase, 2)); break;
-    case Phase::Drag: QFAIL("the keys' own phase is not a row here"); break;
+    case Phase::Beginner: QVERIFY(reach(t, phase, 2)); break;
+    case Phase::Memorise:
+    case Phase::Drag: QFAIL("the keys' own phases are not rows here"); break;
     case Phase::Result:
         twoRowBoard(t);
         QVERIFY(placePanels(t.game, scoringDrops(t.game, true)));
@@ -337,7 +465,7 @@ void KeyboardPlacementTest::keysOutsideTheDragPhaseChangeNothing()
         break;
     }
     const Snapshot before = snapshot(t.game);
-    press(t.game, "LRUD RD E  ");
+    press(t.game, "LRUD RD E  ^v<>");
     QCOMPARE(snapshot(t.game), before);
     QVERIFY(!focusedPlace(t.game));
 }

@@ -177,8 +177,10 @@ void WaylandGameTest::cleanup()
         qWarning("the game printed: %s", qPrintable(game_->errors()));
     game_.reset();
     // The windows of the game just ended go before the next game's come.
-    QTRY_VERIFY(std::all_of(compositor_->toplevels().begin(), compositor_->toplevels().end(),
-                            [](const auto& t) { return t->destroyed; }));
+    QVERIFY(QTest::qWaitFor([this] {
+        return std::all_of(compositor_->toplevels().begin(), compositor_->toplevels().end(),
+                           [](const auto& t) { return t->destroyed; });
+    }));
 }
 
 bool WaylandGameTest::startToTheBeginnerBoard()
@@ -275,7 +277,7 @@ void WaylandGameTest::theGameShowsItsBoardAsItsDesktopEntry()
     }
     saveScreenshot(serverSide ? QStringLiteral("beginner-board-server-side")
                               : QStringLiteral("beginner-board-client-side"));
-    QTRY_VERIFY(game_->errors().isEmpty());
+    QVERIFY(QTest::qWaitFor([this] { return game_->errors().isEmpty(); }));
 }
 
 bool WaylandGameTest::dealAndChallenge()
@@ -508,7 +510,7 @@ void WaylandGameTest::helpOpensWithF1InAWindowOfItsOwnAndEscapeClosesIt()
     QVERIFY(help);
     QCOMPARE(help->appId(), window_->appId());
     compositor_->tapKey(Qt::Key_Escape);
-    QTRY_VERIFY(help->destroyed);
+    QVERIFY(QTest::qWaitFor([help] { return help->destroyed; }));
     // The game goes on: Start still deals.
     QVERIFY(dealAndChallenge());
 }
@@ -600,7 +602,7 @@ void WaylandGameTest::aCloseRequestAtLevelTwoAsksInADialogOfItsOwn()
     Toplevel* resume = waitForDialog(QStringLiteral("ルキモ"));
     QVERIFY(resume);
     compositor_->tapKey(Qt::Key_Return);
-    QTRY_VERIFY(resume->destroyed);
+    QVERIFY(QTest::qWaitFor([resume] { return resume->destroyed; }));
     // From here the file tells whether the save prompt wrote it.
     QVERIFY(writeBytes(game_->record(), QByteArray("\x00\x00", 2)));
 
@@ -616,7 +618,7 @@ void WaylandGameTest::aCloseRequestAtLevelTwoAsksInADialogOfItsOwn()
         QVERIFY(game_->waitForExit());
         QCOMPARE(game_->exitCode(), 0);
     } else {
-        QTRY_VERIFY(prompt->destroyed);
+        QVERIFY(QTest::qWaitFor([prompt] { return prompt->destroyed; }));
         QVERIFY(!game_->waitForExit(1000));
         // The game goes on: a later close asks again.
         compositor_->requestClose(*window_);
@@ -635,7 +637,7 @@ void WaylandGameTest::qtsOwnFrameOffersNoMaximiseButton()
     const int titleBarMiddle = origin_.y() / 3;
     for (int x = window_->image.width() - 30; x > window_->image.width() - 120; x -= 3)
         compositor_->click(*window_, QPointF(x, titleBarMiddle));
-    QTRY_VERIFY(window_->minimiseRequests > 0);
+    QVERIFY(QTest::qWaitFor([this] { return window_->minimiseRequests > 0; }));
     QEXPECT_FAIL("", "Qt 6.4's own frame (bradient) draws a maximise button whatever the window's flags", Continue);
     QCOMPARE(window_->maximiseRequests, 0);
     // The close button closes as the compositor's request does.

@@ -13,10 +13,12 @@
 # --with-orca also starts the Orca screen reader in the session, speaking
 # through speech-dispatcher and espeak-ng into a silent sound device, with
 # a home, settings and runtime folder of its own, and names to the command
-# in RUKIMO_ORCA_DEBUG the file where Orca writes its debug output: every
-# utterance it speaks, and why it leaves an event unspoken. Orca and
-# speech-dispatcher are part of the test set-up (scripts/install-deps.sh
-# installs them): without them the run fails rather than skips.
+# in RUKIMO_ORCA_SPOKEN the file where every utterance Orca hands to the
+# speech server is written, one JSON object a line, and in RUKIMO_ORCA_DEBUG
+# the file where Orca writes its debug output: how far it has got, and why
+# it leaves an event unspoken. Orca and speech-dispatcher are part of the
+# test set-up (scripts/install-deps.sh installs them): without them the run
+# fails rather than skips.
 set -u
 
 skip() {
@@ -126,12 +128,46 @@ if [ "$needs_orca" = yes ]; then
  "profiles": {"default": {"profile": ["Default", "default"]}},
  "pronunciations": {}, "keybindings": {}}
 SETTINGS
+    RUKIMO_ORCA_SPOKEN=$home/spoken.jsonl
+    export RUKIMO_ORCA_SPOKEN
     # Orca writes its debug output through a buffer; the test reads it as
     # it grows, so every line goes out whole as soon as it is written.
+    # What Orca speaks is taken where it leaves Orca: every Orca sends it
+    # through speech-dispatcher's client library as SSML, whose calls stay
+    # the same from release to release while Orca's own wording of its
+    # debug lines does not.
     cat >"$home/prefs/orca-customizations.py" <<'CUSTOM'
+import html
+import json
+import os
+import re
+
 import orca.debug
+import speechd
+
 if orca.debug.debugFile:
     orca.debug.debugFile.reconfigure(line_buffering=True)
+
+_spoken = open(os.environ["RUKIMO_ORCA_SPOKEN"], "a", encoding="utf-8", buffering=1)
+_markup = re.compile(r"<[^>]*>")
+
+
+def _written(kind, words):
+    _spoken.write(json.dumps({kind: words}, ensure_ascii=False) + "\n")
+
+
+def _speak(self, text, *args, _speak=speechd.SSIPClient.speak, **kwargs):
+    _written("speak", html.unescape(_markup.sub("", text)))
+    return _speak(self, text, *args, **kwargs)
+
+
+def _char(self, char, _char=speechd.SSIPClient.char):
+    _written("char", char)
+    return _char(self, char)
+
+
+speechd.SSIPClient.speak = _speak
+speechd.SSIPClient.char = _char
 CUSTOM
     # espeak-ng into ALSA's null device: every utterance is synthesised and
     # ends at once, as if heard, on a machine with no sound card.
@@ -157,11 +193,11 @@ SPEECHD
             XDG_RUNTIME_DIR=$home/runtime GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 \
             orca --user-prefs="$home/prefs" --debug-file="$RUKIMO_ORCA_DEBUG" >"$home/orca.log" 2>&1 9>&- &
         orca=$!
-        # Orca is ready once its event loop runs and it has spoken its
-        # greeting through the speech server.
+        # Orca is ready once it has spoken its greeting and its event loop
+        # runs, which Orca 43 logs as "Starting ATSPI registry" and Orca 48
+        # as "Starting Atspi main event loop".
         tries=0
-        until grep -q "ORCA: Starting ATSPI registry" "$RUKIMO_ORCA_DEBUG" 2>/dev/null &&
-            grep -q "SPEECH DISPATCHER: Speaking" "$RUKIMO_ORCA_DEBUG"; do
+        until [ -s "$RUKIMO_ORCA_SPOKEN" ] && grep -qi "ORCA: Starting ATSPI" "$RUKIMO_ORCA_DEBUG" 2>/dev/null; do
             kill -0 "$orca" 2>/dev/null || break
             tries=$((tries + 1))
             [ "$tries" -le 1200 ] ||

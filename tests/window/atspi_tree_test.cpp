@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "core/level_table.h"
@@ -178,6 +179,8 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
         QVERIFY(picture);
         QCOMPARE(picture->rect, onScreen(w, c.img1[u]));
     }
+    for (const Node& n : tree)
+        QVERIFY2(!n.name.contains(QStringLiteral("解答欄")), qPrintable(n.name));  // no slot has a name yet
     QVERIFY(!enabled(find(tree, button, QStringLiteral("スタート"))));
     QVERIFY(enabled(find(tree, button, QStringLiteral("チャレンジ"))));
     QVERIFY(focused(find(tree, button, QStringLiteral("チャレンジ"))));
@@ -197,6 +200,15 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
     QVERIFY(!enabled(find(tree, button, QStringLiteral("チャレンジ"))));
     QVERIFY(!enabled(find(tree, button, QStringLiteral("解答"))));
 
+    // A picture taken up by the keys is the description of the focused place.
+    p.key(Qt::Key_Space);
+    QVERIFY(read("a picture held by the keys", tree));
+    const auto held = std::find_if(tree.begin(), tree.end(),
+                                   [&image](const Node& n) { return n.role == image && focused(&n); });
+    QVERIFY(held != tree.end());
+    QVERIFY2(held->description.endsWith(QStringLiteral("の絵を持っています")), qPrintable(held->description));
+    p.key(Qt::Key_Escape);
+
     p.placeAll();
     p.key(Qt::Key_Return);
     QVERIFY(read("after the answer", tree));
@@ -207,9 +219,13 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
     QCOMPARE(score->value.toInt(), 3);
     QCOMPARE(score->rect, onScreen(w, c.lblScore));
     int rightSlots = 0;
-    for (const Node& n : tree)
+    int images = 0;
+    for (const Node& n : tree) {
         rightSlots += n.role == image && n.name.endsWith(QStringLiteral("の絵、正解"));
+        images += n.role == image;
+    }
     QCOMPARE(rightSlots, 3);
+    QCOMPARE(images, 6);  // the memorised copies and the slots: a placed picture is met through its slot
     QVERIFY(enabled(find(tree, button, QStringLiteral("スタート"))));
     QVERIFY(focused(find(tree, button, QStringLiteral("スタート"))));
     QVERIFY(!enabled(find(tree, button, QStringLiteral("解答"))));

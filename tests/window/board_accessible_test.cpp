@@ -8,6 +8,7 @@
 #include <QTest>
 #include <vector>
 
+#include "core/board_relations.h"
 #include "core/layout.h"
 #include "core/level_table.h"
 #include "core/keyboard_placement.h"
@@ -149,6 +150,8 @@ private slots:
     void theAnswerShowsTheScoreAndTheMemorisedNames_data();
     void theAnswerShowsTheScoreAndTheMemorisedNames();
     void aPointFindsTheTopmostChild();
+    void theHeldPictureIsTheDescriptionOfEveryPlace();
+    void tabIntoTheBoardTellsThePlace();
     void changesAreAnnounced();
     void theKeyboardsPlaceAndWhatComesOntoItAreAnnounced();
 };
@@ -174,19 +177,11 @@ void BoardAccessibleTest::theBeginnerBoardReadsInOrder()
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     QAccessibleInterface* board = boardInterface(f);
     QVERIFY(board);
-    const QStringList expected{lines(MsgBeginnerReady),
-                               QStringLiteral("初級"),
-                               QStringLiteral("正解"),
-                               QStringLiteral("0"),
-                               pictureName(0),
-                               pictureName(1),
-                               pictureName(2),
-                               QStringLiteral("解答欄、空き"),
-                               QStringLiteral("解答欄、空き"),
-                               QStringLiteral("解答欄、空き"),
-                               QStringLiteral("スタート"),
-                               QStringLiteral("解答"),
-                               QStringLiteral("チャレンジ")};
+    const QStringList expected{lines(MsgBeginnerReady), QStringLiteral("初級"),
+                               QStringLiteral("正解"),  QStringLiteral("0"),
+                               pictureName(0),          pictureName(1),
+                               pictureName(2),          QStringLiteral("スタート"),
+                               QStringLiteral("解答"),  QStringLiteral("チャレンジ")};
     QCOMPARE(names(board), expected);
 
     const std::vector<QAccessibleInterface*> list = childrenOf(board);
@@ -197,17 +192,17 @@ void BoardAccessibleTest::theBeginnerBoardReadsInOrder()
     QCOMPARE(list[3]->rect(), onScreen(f.window(), c.lblScore));
     QCOMPARE(list[4]->role(), QAccessible::Graphic);
     QCOMPARE(list[4]->rect(), onScreen(f.window(), c.img1[0]));
-    QCOMPARE(list[7]->rect(), onScreen(f.window(), c.img2[0]));
     for (std::size_t i = 0; i < list.size(); ++i) {
         QCOMPARE(list[i]->parent(), board);
         QCOMPARE(board->indexOfChild(list[i]), static_cast<int>(i));
     }
 
-    QCOMPARE(list[10]->role(), QAccessible::Button);
-    QVERIFY(!list[10]->state().disabled);
-    QVERIFY(list[10]->state().focused);
-    QVERIFY(list[11]->state().disabled);
-    QVERIFY(list[12]->state().disabled);
+    // The slots have no names yet: a reader does not meet them.
+    QCOMPARE(list[7]->role(), QAccessible::Button);
+    QVERIFY(!list[7]->state().disabled);
+    QVERIFY(list[7]->state().focused);
+    QVERIFY(list[8]->state().disabled);
+    QVERIFY(list[9]->state().disabled);
 }
 
 void BoardAccessibleTest::memorisingShowsEachPictureWithTheNameUnderIt()
@@ -229,6 +224,30 @@ void BoardAccessibleTest::memorisingShowsEachPictureWithTheNameUnderIt()
         QCOMPARE(picture->text(QAccessible::Name), namedPicture(i, c.lbl1[u].caption));
     }
     QCOMPARE(pictures, 3);
+    // The slots, with no names under them yet, are not met.
+    int graphics = 0;
+    for (QAccessibleInterface* child : childrenOf(boardInterface(f)))
+        graphics += child->role() == QAccessible::Graphic;
+    QCOMPARE(graphics, pictures);
+    for (const Control& slot : c.img2)
+        QVERIFY(!slot.shown || !slotOn(f, slot));
+
+    // Tab from Challenge brings the keys onto the pictures, each named
+    // with the name under it.
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QCOMPARE(QApplication::focusWidget(), f.window().button(Role::CmndCharenge));
+    f.player().key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window().board());
+    for (int step = 0; step < 3; ++step) {
+        QAccessibleInterface* focused = boardInterface(f)->focusChild();
+        QVERIFY(focused && focused->role() == QAccessible::Graphic && focused->state().focusable);
+        const std::optional<ControlId> place = focusedPlace(f.game());
+        QVERIFY(place && place->role == Role::Img1);
+        const auto u = static_cast<std::size_t>(place->index);
+        QCOMPARE(focused->text(QAccessible::Name), namedPicture(place->index, c.lbl1[u].caption));
+        f.player().key(Qt::Key_Right);
+    }
 }
 
 void BoardAccessibleTest::slotsCarryTheirNamesAndWhatLiesOnThem()
@@ -374,6 +393,17 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
     QCOMPARE(score->valueInterface()->currentValue().toInt(), correct);
     QCOMPARE(score->valueInterface()->maximumValue().toInt(), total);
 
+    // Each picture is met once: the memorised copy on the left, and on the
+    // answer grid the slot it lies on, not the picture a second time.
+    QList<QRect> rects;
+    for (QAccessibleInterface* child : childrenOf(boardInterface(f))) {
+        if (child->role() != QAccessible::Graphic)
+            continue;
+        QVERIFY2(!rects.contains(child->rect()), qPrintable(child->text(QAccessible::Name)));
+        rects << child->rect();
+    }
+    QCOMPARE(rects.size(), 2 * total);
+
     // The memorised layout stands again on the left, each copy with its name.
     for (const auto& [i, name] : memorised) {
         QAccessibleInterface* copy = childOn(f, c.img1[static_cast<std::size_t>(i + kPictures)],
@@ -404,6 +434,11 @@ void BoardAccessibleTest::theAnswerShowsTheScoreAndTheMemorisedNames()
         const QString verdict = ownName == under->caption ? QStringLiteral("正解") : QStringLiteral("不正解");
         ++(ownName == under->caption ? right : wrong);
         QCOMPARE(slotOn(f, slot)->text(QAccessible::Name), slotName(under->caption, pictureName(lying), verdict));
+        // A point on the picture lying there finds the slot that names it.
+        const QPoint centre = onScreen(f.window(), slot).center();
+        QAccessibleInterface* atPoint = boardInterface(f)->childAt(centre.x(), centre.y());
+        QVERIFY(atPoint);
+        QCOMPARE(atPoint->text(QAccessible::Name), slotName(under->caption, pictureName(lying), verdict));
     }
     QCOMPARE(right, correct);
     QCOMPARE(wrong, total - correct);
@@ -434,6 +469,73 @@ void BoardAccessibleTest::aPointFindsTheTopmostChild()
     QCOMPARE(at(QPoint(20, 12)), lines(MsgPlacePanels));
     QCOMPARE(at(f.window().button(Role::CmndKaito)->geometry().center()), QStringLiteral("解答"));
     QCOMPARE(at(QPoint(300, 440)), QString());  // the bare background
+}
+
+void BoardAccessibleTest::theHeldPictureIsTheDescriptionOfEveryPlace()
+{
+    WindowFixture f(42);
+    QVERIFY(f.openPastTitle());
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    Player& p = f.player();
+    p.key(Qt::Key_Space);
+    p.key(Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), f.window().board());
+    const auto places = [&] {
+        std::vector<QAccessibleInterface*> list;
+        for (QAccessibleInterface* child : childrenOf(boardInterface(f))) {
+            if (child->role() == QAccessible::Graphic && child->state().focusable)
+                list.push_back(child);
+        }
+        return list;
+    };
+    QCOMPARE(places().size(), std::size_t{6});  // three pictures at home, three slots
+    for (QAccessibleInterface* place : places())
+        QCOMPARE(place->text(QAccessible::Description), QString());
+
+    const std::optional<ControlId> taken = focusedPlace(f.game());
+    QVERIFY(taken && taken->role == Role::Img1);
+    p.key(Qt::Key_Space);
+    QVERIFY(heldByKey(f.game()));
+    for (QAccessibleInterface* place : places())
+        QCOMPARE(place->text(QAccessible::Description), pictureName(taken->index) + QStringLiteral("を持っています"));
+    QCOMPARE(boardInterface(f)->focusChild()->text(QAccessible::Description),
+             pictureName(taken->index) + QStringLiteral("を持っています"));
+
+    p.key(Qt::Key_Escape);
+    QVERIFY(!heldByKey(f.game()));
+    for (QAccessibleInterface* place : places())
+        QCOMPARE(place->text(QAccessible::Description), QString());
+}
+
+void BoardAccessibleTest::tabIntoTheBoardTellsThePlace()
+{
+    if (!QAccessible::isActive())
+        QSKIP("No assistive technology is active on this platform (the offscreen platform has none); "
+              "the accessibility session runs this case.");
+    WindowFixture f(42);
+    QVERIFY(f.openPastTitle());
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    QAccessibleInterface* board = boardInterface(f);
+    Player& p = f.player();
+    p.press(Role::CmndStart);
+    p.memorise();
+    p.press(Role::CmndCharenge);
+    p.placeAll();
+    QCOMPARE(QApplication::focusWidget(), f.window().button(Role::CmndKaito));
+
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
+    heard().clear();
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window().board());
+    // The place is told after Qt has told that the board took the focus, so
+    // that a screen reader does not drop it as superseded.
+    QTRY_VERIFY(!heard().empty() && heard().back().type == QAccessible::Focus &&
+                heard().back().role == QAccessible::Graphic);
+    QVERIFY(board->focusChild());
+    QCOMPARE(heard().back().name, board->focusChild()->text(QAccessible::Name));
+    QAccessible::installUpdateHandler(before);
 }
 
 void BoardAccessibleTest::changesAreAnnounced()
@@ -501,14 +603,23 @@ void BoardAccessibleTest::theKeyboardsPlaceAndWhatComesOntoItAreAnnounced()
     QVERIFY(emptySlot.endsWith(QStringLiteral("空き")));
     QVERIFY(wasHeard(QAccessible::Focus, emptySlot));
 
-    // The panel laid there changes the focused slot's name: a notice says
-    // what it holds now.
+    // The panel laid there changes the slot's name to what it holds now; a
+    // notice names the picture and the slot, and the focus moves on to the
+    // next picture at home, which is told.
     heard().clear();
+    const int held = f.game().pickUp->panel;
     p.key(Qt::Key_Space);
+    QVERIFY(panelOnSlot(f.game().form, slot) == held);
+    QAccessibleInterface* filledSlot = slotOn(f, f.controls().img2[static_cast<std::size_t>(slot)]);
+    QVERIFY(filledSlot);
+    QVERIFY(filledSlot->text(QAccessible::Name) != emptySlot);
+    QCOMPARE(focusedPlace(f.game())->role, Role::Img1);
     QVERIFY(board->focusChild());
-    const QString filled = board->focusChild()->text(QAccessible::Name);
-    QVERIFY(filled != emptySlot);
-    QVERIFY(notices().contains(filled));
+    const QString next = board->focusChild()->text(QAccessible::Name);
+    QVERIFY(wasHeard(QAccessible::Focus, next));
+    QCOMPARE(notices(), QStringList{pictureName(held) + QStringLiteral("を") +
+                                    text(nameUnder(f.game().form, {Role::Img2, slot})) +
+                                    QStringLiteral("の解答欄に置きました\n") + next});
     QAccessible::installUpdateHandler(before);
 }
 

@@ -135,7 +135,8 @@ void ClosingWindowTest::aCloseAsTheResumeQuestionIsAnsweredAsksToSave()
     });
     answerer.start();
     f.player().tick(kTitleEndTick);
-    QTRY_COMPARE(asked.size(), 2);
+    QVERIFY(QTest::qWaitFor([&asked] { return asked.size() == 2; }));
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.back(), QStringLiteral("ゲームを保存しますか？\n以前のデータに上書きされます。"));
     QCOMPARE(f.state().level, 2);
     QCOMPARE(ended.count(), 0);

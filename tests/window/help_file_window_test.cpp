@@ -75,7 +75,7 @@ void HelpFileWindowTest::anUnusableHelpFileIsReportedAndTheGameGoesOn()
     // The game goes on: events are handled and the title keeps running.
     bool handled = false;
     QTimer::singleShot(0, [&handled] { handled = true; });
-    QTRY_VERIFY(handled);
+    QVERIFY(QTest::qWaitFor([&handled] { return handled; }));
     window.deliverTick();
     QCOMPARE(window.game().form.state.tickCount, 1);
     QVERIFY(window.game().form.state.inTitle);

@@ -2,8 +2,11 @@
 // and not one mouse event; and the focus frame the keys are shown by.
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <map>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/board_view.h"
+#include "window/help_window.h"
 
 using namespace rukimo;
 using namespace rukimo::testing;
@@ -98,6 +102,80 @@ std::optional<QColor> logicalPixel(const QImage& image, QPoint p)
     return first;
 }
 
+// The board as the screen shows it: what its paints so far left there, not
+// a fresh drawing, so that a repaint that never came is seen.
+QImage onScreen(WindowFixture& f)
+{
+    BoardView* board = f.window().board();
+    const QPoint at = board->mapTo(&f.window(), QPoint(0, 0));
+    return f.window()
+        .screen()
+        ->grabWindow(f.window().winId(), at.x(), at.y(), board->width(), board->height())
+        .toImage();
+}
+
+// The screen shows the board as a fresh drawing of it would: no repaint is
+// still to come.
+bool screenCaughtUp(WindowFixture& f)
+{
+    return onScreen(f).convertToFormat(QImage::Format_RGB32) == f.grab().convertToFormat(QImage::Format_RGB32);
+}
+
+// The offscreen screen of Qt 6.4 grabs a scaled window at half its pixels;
+// there the screen cannot be read back.
+bool screenReadsBack(WindowFixture& f)
+{
+    const QImage image = onScreen(f);
+    return image.width() == static_cast<int>(f.window().board()->width() * image.devicePixelRatio());
+}
+
+// The focus frame's black and white bands at the middle of a place's left
+// side, as an image shows them.
+bool ringAt(const QImage& image, const QRect& place)
+{
+    return logicalPixel(image, {place.left() - 2, place.center().y()}) == std::optional<QColor>(Qt::black) &&
+           logicalPixel(image, {place.left() - 1, place.center().y()}) == std::optional<QColor>(Qt::white);
+}
+
+QRect focusedRect(WindowFixture& f)
+{
+    return rectOf(control(f.game().form, *focusedPlace(f.game())));
+}
+
+// One colour channel of the picture under the veil of a panel the keys hold.
+int veiled(int channel)
+{
+    return channel * (255 - 144) / 255;
+}
+
+// Pixels of a rectangle that differ between two images of the board.
+int changedPixels(const QImage& a, const QImage& b, const QRect& logical)
+{
+    const int n = static_cast<int>(a.devicePixelRatio());
+    int changed = 0;
+    for (int y = logical.top() * n; y < (logical.bottom() + 1) * n; ++y) {
+        for (int x = logical.left() * n; x < (logical.right() + 1) * n; ++x)
+            changed += a.pixelColor(x, y) != b.pixelColor(x, y) ? 1 : 0;
+    }
+    return changed;
+}
+
+// Along a line of the board, how many device pixels are black and how many
+// are not.
+std::pair<int, int> dashesAndGaps(const QImage& image, int y, int fromX, int toX)
+{
+    const int n = static_cast<int>(image.devicePixelRatio());
+    int dashes = 0;
+    int gaps = 0;
+    for (int x = fromX * n; x < toX * n; ++x) {
+        bool black = false;
+        for (int dy = 0; dy < n; ++dy)
+            black = black || image.pixelColor(x, y * n + dy) == QColor(Qt::black);
+        ++(black ? dashes : gaps);
+    }
+    return {dashes, gaps};
+}
+
 }  // namespace
 
 class KeyboardPlacementWindowTest : public QObject {
@@ -108,7 +186,14 @@ private slots:
     void theFocusFrameRingsThePlaceAndReadsOnWhatLiesUnderIt_data();
     void theFocusFrameRingsThePlaceAndReadsOnWhatLiesUnderIt();
     void aMousePlayerSeesNoFocusFrame();
-    void aPanelHeldByTheKeysShowsTheDashedOutlineBesideTheFrame();
+    void aPanelHeldByTheKeysIsVeiledWhereItLies();
+    void theHeldOutlineShowsOnAnEmptySlotAndNeverOverAnotherPicture();
+    void aPanelHeldByTheMouseIsNotVeiled();
+    void theFrameLeavesTheScreenWhenTheFocusLeavesTheBoard_data();
+    void theFrameLeavesTheScreenWhenTheFocusLeavesTheBoard();
+    void theFrameFollowsTheInputUsedLastOnScreen_data();
+    void theFrameFollowsTheInputUsedLastOnScreen();
+    void whileMemorisingTheBoardComesAfterChallengeAndTheArrowsWalkIt();
 };
 
 void KeyboardPlacementWindowTest::theWholeGameIsPlayedToGameClearWithKeysAlone_data()
@@ -260,41 +345,235 @@ void KeyboardPlacementWindowTest::aMousePlayerSeesNoFocusFrame()
     QVERIFY(!f.window().board()->focusFrameShown());
 }
 
-void KeyboardPlacementWindowTest::aPanelHeldByTheKeysShowsTheDashedOutlineBesideTheFrame()
+void KeyboardPlacementWindowTest::aPanelHeldByTheKeysIsVeiledWhereItLies()
 {
     WindowFixture f(43);
     QVERIFY(openActive(f));
     Player& p = f.player();
     p.key(Qt::Key_Space);
     p.key(Qt::Key_Space);
-    const QRect r = rectOf(control(f.game().form, *focusedPlace(f.game())));
+    const QRect r = focusedRect(f);
+    const QImage before = f.grab();
     p.key(Qt::Key_Space);
     QVERIFY(heldByKey(f.game()));
     const QImage held = f.grab();
-    // The outline is the mouse's dashed one, lifted up and right: along its
-    // top edge, above the ring, black dashes with gaps of background. At
-    // twice the pixels its line may fall across two rows of the board's.
-    const int n = static_cast<int>(held.devicePixelRatio());
-    const int top = r.top() - 6;
-    int dashes = 0;
-    int gaps = 0;
-    for (int x = (r.left() + 6) * n; x < (r.right() + 7) * n; ++x) {
-        bool black = false;
-        for (int y = top * n - 1; y <= top * n + n; ++y)
-            black = black || held.pixelColor(x, y) == QColor(Qt::black);
-        ++(black ? dashes : gaps);
-    }
-    QVERIFY2(dashes > 10 * n && gaps > 10 * n,
-             qPrintable(QStringLiteral("%1 dashes, %2 gaps").arg(dashes).arg(gaps)));
-    QCOMPARE(logicalPixel(held, {r.left() - 3, r.center().y()}), std::optional<QColor>(Qt::black));
 
-    // A mouse press changes nothing while the keys hold the panel.
-    QTest::mouseClick(f.window().board(), Qt::LeftButton, {}, r.center());
-    QVERIFY(heldByKey(f.game()));
-    QVERIFY(f.window().board()->focusFrameShown());
+    // Inside its border the picture is dimmed all over; nothing else on the
+    // board changes, the focus frame around it included.
+    const int n = static_cast<int>(held.devicePixelRatio());
+    const QRect inside = r.adjusted(1, 1, -1, -1);
+    int wrong = 0;
+    for (int y = 0; y < held.height(); ++y) {
+        for (int x = 0; x < held.width(); ++x) {
+            const QColor plain = before.pixelColor(x, y);
+            QColor expected = plain;
+            if (inside.contains(QPoint(x / n, y / n)))
+                expected = QColor(veiled(plain.red()), veiled(plain.green()), veiled(plain.blue()));
+            const QColor got = held.pixelColor(x, y);
+            const bool close = std::abs(got.red() - expected.red()) <= 2 &&
+                               std::abs(got.green() - expected.green()) <= 2 &&
+                               std::abs(got.blue() - expected.blue()) <= 2;
+            wrong += close ? 0 : 1;
+        }
+    }
+    QCOMPARE(wrong, 0);
+    // Plain to see: the picture's white ground turns a mid grey.
+    QVERIFY(logicalPixel(held, r.topLeft() + QPoint(4, 4))->lightness() < 128);
+
     p.key(Qt::Key_Escape);
     QVERIFY(!f.game().pickUp);
-    QCOMPARE(logicalPixel(f.grab(), {r.left() + 10, top}), std::optional<QColor>(kBoardBackground));
+    QCOMPARE(changedPixels(f.grab(), before, r), 0);
+}
+
+void KeyboardPlacementWindowTest::theHeldOutlineShowsOnAnEmptySlotAndNeverOverAnotherPicture()
+{
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    Player& p = f.player();
+    p.key(Qt::Key_Space);
+    p.key(Qt::Key_Space);
+    const QRect heldRect = focusedRect(f);
+    p.key(Qt::Key_Space);
+    QVERIFY(heldByKey(f.game()));
+
+    // On the next picture at home: that picture is drawn as it is, with the
+    // focus frame alone, as when nothing is held.
+    p.key(Qt::Key_Right);
+    const ControlId other = *focusedPlace(f.game());
+    QCOMPARE(other.role, Role::Img1);
+    const QRect o = rectOf(control(f.game().form, other));
+    QVERIFY(!o.intersects(heldRect));
+    const QImage holding = f.grab();
+    QVERIFY(ringAt(holding, o));
+    f.game().pickUp.reset();  // the same board with nothing held
+    const QImage notHolding = f.grab();
+    QVERIFY(!heldByKey(f.game()));
+    QCOMPARE(changedPixels(holding, notHolding, o.adjusted(-3, -3, 3, 3)), 0);
+    p.key(Qt::Key_Left);
+    p.key(Qt::Key_Space);
+    QVERIFY(heldByKey(f.game()));
+
+    // On an empty slot: the dashed outline inside its border, where a drop
+    // would lay the picture; the focus frame around it as ever.
+    p.key(Qt::Key_End);
+    const ControlId slot = *focusedPlace(f.game());
+    QCOMPARE(slot.role, Role::Img2);
+    const QRect s = rectOf(control(f.game().form, slot));
+    const QImage onSlot = f.grab();
+    QVERIFY(ringAt(onSlot, s));
+    const auto [dashes, gaps] = dashesAndGaps(onSlot, s.top() + 3, s.left() + 3, s.right() - 3);
+    const int n = static_cast<int>(onSlot.devicePixelRatio());
+    QVERIFY2(dashes > 10 * n && gaps > 10 * n,
+             qPrintable(QStringLiteral("%1 dashes, %2 gaps").arg(dashes).arg(gaps)));
+    // Nothing dashed lies outside the focus frame, over the pictures beside.
+    const auto [outsideDashes, outsideGaps] = dashesAndGaps(onSlot, s.top() - 6, s.left(), s.right());
+    QCOMPARE(outsideDashes, 0);
+    QVERIFY(outsideGaps > 0);
+
+    // A mouse press changes nothing while the keys hold the panel.
+    QTest::mouseClick(f.window().board(), Qt::LeftButton, {}, s.center());
+    QVERIFY(heldByKey(f.game()));
+    QVERIFY(f.window().board()->focusFrameShown());
+}
+
+void KeyboardPlacementWindowTest::aPanelHeldByTheMouseIsNotVeiled()
+{
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    Player& p = f.player();
+    p.press(Role::CmndStart);
+    p.press(Role::CmndCharenge);
+    const QRect r = rectOf(control(f.game().form, boardPlaces(f.game().form).front()));
+    const QImage before = f.grab();
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, r.center());
+    QVERIFY(f.window().board()->dragging());
+    QVERIFY(!heldByKey(f.game()));
+    // The mouse's outline lies on the picture where it was taken up; inside
+    // that, the picture is as it was.
+    QCOMPARE(changedPixels(f.grab(), before, r.adjusted(1, 1, -1, -1)), 0);
+    QTest::mouseRelease(f.window().board(), Qt::LeftButton, {}, r.center());
+    QVERIFY(!f.game().pickUp);
+}
+
+void KeyboardPlacementWindowTest::theFrameLeavesTheScreenWhenTheFocusLeavesTheBoard_data()
+{
+    QTest::addColumn<bool>("tab");  // Tab on to Answer; otherwise another window takes the keyboard
+    QTest::newRow("Tab on to the answer button") << true;
+    QTest::newRow("another window made active") << false;
+}
+
+void KeyboardPlacementWindowTest::theFrameLeavesTheScreenWhenTheFocusLeavesTheBoard()
+{
+    QFETCH(bool, tab);
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    if (!screenReadsBack(f))
+        QSKIP("this screen gives back no true copy of what it shows at this scale");
+    Player& p = f.player();
+    p.key(Qt::Key_Space);
+    p.memorise();
+    p.key(Qt::Key_Space);
+    if (tab) {
+        p.placeAll();
+        QCOMPARE(focused(), f.window().button(Role::CmndKaito));
+        p.key(Qt::Key_Tab);
+    }
+    QCOMPARE(focused(), f.window().board());
+    const QRect r = focusedRect(f);
+    QTRY_VERIFY(screenCaughtUp(f));
+    QVERIFY(ringAt(onScreen(f), r));
+
+    QWidget other;
+    if (tab) {
+        p.key(Qt::Key_Tab);
+        QCOMPARE(focused(), f.window().button(Role::CmndKaito));
+    } else {
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!f.window().board()->hasFocus());
+    }
+    QTRY_VERIFY(!ringAt(onScreen(f), r));
+}
+
+void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen_data()
+{
+    QTest::addColumn<bool>("byKeys");  // the board reached by keys, then the mouse pressed elsewhere
+    QTest::newRow("a key that moves nothing brings the frame") << false;
+    QTest::newRow("a mouse press off the board takes it away") << true;
+}
+
+void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen()
+{
+    QFETCH(bool, byKeys);
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    if (!screenReadsBack(f))
+        QSKIP("this screen gives back no true copy of what it shows at this scale");
+    Player& p = f.player();
+    if (byKeys) {
+        p.key(Qt::Key_Space);
+        p.key(Qt::Key_Space);
+    } else {
+        p.press(Role::CmndStart);
+        p.press(Role::CmndCharenge);
+    }
+    QCOMPARE(focused(), f.window().board());
+    const QRect r = focusedRect(f);
+    QTRY_VERIFY(screenCaughtUp(f));
+    QCOMPARE(ringAt(onScreen(f), r), byKeys);
+
+    // Neither input reaches the rules: only the board's own repaint can
+    // show the change.
+    if (byKeys) {
+        QMenuBar* bar = f.window().menuBar();
+        const QPoint empty(bar->width() - 5, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, empty);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, empty);
+        QVERIFY(!f.window().helpWindow() || !f.window().helpWindow()->isVisible());
+    } else {
+        p.key(Qt::Key_Shift);
+    }
+    QCOMPARE(focused(), f.window().board());
+    QCOMPARE(f.window().board()->focusFrameShown(), !byKeys);
+    QTRY_COMPARE(ringAt(onScreen(f), r), !byKeys);
+}
+
+void KeyboardPlacementWindowTest::whileMemorisingTheBoardComesAfterChallengeAndTheArrowsWalkIt()
+{
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    Player& p = f.player();
+    f.state().level = 2;
+    p.key(Qt::Key_Space);
+    QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
+    QVERIFY(!f.window().board()->focusFrameShown());
+
+    p.key(Qt::Key_Tab);
+    QCOMPARE(focused(), f.window().board());
+    QVERIFY(f.window().board()->focusFrameShown());
+    const ControlId first = *focusedPlace(f.game());
+    QCOMPARE(first.role, Role::Img1);
+    QVERIFY(ringAt(f.grab(), focusedRect(f)));
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_End}) {
+        p.key(key);
+        QCOMPARE(focusedPlace(f.game())->role, Role::Img1);
+    }
+    QVERIFY(*focusedPlace(f.game()) != first);
+    // Space and Return take nothing up and press nothing.
+    p.key(Qt::Key_Space);
+    p.key(Qt::Key_Return);
+    QVERIFY(!f.game().pickUp);
+    QVERIFY(!f.state().dragEnabled);
+    p.key(Qt::Key_Home);
+    QCOMPARE(focusedPlace(f.game()), std::optional<ControlId>(first));
+
+    p.key(Qt::Key_Tab);
+    QCOMPARE(focused(), f.window().button(Role::CmndCharenge));
+    p.key(Qt::Key_Space);
+    QVERIFY(f.state().dragEnabled);
+    QCOMPARE(focused(), f.window().board());
 }
 
 QTEST_MAIN(KeyboardPlacementWindowTest)

@@ -171,9 +171,9 @@ void KeyboardTest::tabKeepsToTheOneButtonThatCanBePressed_data()
 {
     QTest::addColumn<int>("presses");  // Return presses after the beginner board, with every panel placed after 2
     QTest::addColumn<Role>("button");
-    QTest::addColumn<bool>("board");  // the drag phase: Tab goes between the button and the board
+    QTest::addColumn<bool>("board");  // memorising and the drag phase: Tab goes between the button and the board
     QTest::newRow("beginner board") << 0 << Role::CmndStart << false;
-    QTest::newRow("memorising") << 1 << Role::CmndCharenge << false;
+    QTest::newRow("memorising") << 1 << Role::CmndCharenge << true;
     QTest::newRow("every panel placed") << 2 << Role::CmndKaito << true;
     QTest::newRow("answered") << 3 << Role::CmndStart << false;
 }
@@ -308,7 +308,8 @@ void KeyboardTest::f1OpensTheHelpAtEveryPhaseAndEscapeClosesIt()
     QCOMPARE(help->browser()->source().fragment(), QStringLiteral("context-1"));
     // Qt counts a window that belongs to the active one as active already:
     // wait until the help window itself has the keyboard.
-    QTRY_COMPARE(QApplication::activeWindow(), help);
+    QVERIFY(QTest::qWaitFor([help] { return QApplication::activeWindow() == help; }));
+    QCOMPARE(QApplication::activeWindow(), help);
     QCOMPARE(f.game().form.state.tickCount, before.state.tickCount);
     QCOMPARE(f.game().form.timerRunning, before.timerRunning);
     QCOMPARE(f.game().form.controls.lblMsg.caption, before.controls.lblMsg.caption);

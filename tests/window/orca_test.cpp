@@ -1,17 +1,19 @@
 // The game as a blind player hears it: the Orca screen reader runs in the
 // accessibility session beside the real window, every key goes through the
 // X server as a player's keyboard sends it, and the test reads back what
-// Orca spoke from its debug output. Runs inside accessibility_session.sh
-// --with-orca, which starts Orca and names its debug file.
+// Orca handed to the speech server. Runs inside accessibility_session.sh
+// --with-orca, which starts Orca and names the files of its utterances and
+// of its debug output.
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -29,6 +31,7 @@
 #include "support/text.h"
 #include "support/window_fixture.h"
 #include "window/application_setup.h"
+#include "window/board_view.h"
 #include "window/help_window.h"
 
 using namespace rukimo;
@@ -71,6 +74,24 @@ QString heard(const Form& form, ControlId place)
            (lying ? pictureName(*lying) : QStringLiteral("空き"));
 }
 
+// What a player hears when the keys take a picture up, lay it on a slot,
+// or it goes back home.
+QString taken(int panel)
+{
+    return pictureName(panel) + QStringLiteral("を持ちました");
+}
+
+QString laid(const Form& form, int panel, int slot)
+{
+    return pictureName(panel) + QStringLiteral("を") + text(nameUnder(form, {Role::Img2, slot})) +
+           QStringLiteral("の解答欄に置きました");
+}
+
+QString sentHome(int panel)
+{
+    return pictureName(panel) + QStringLiteral("を戻しました");
+}
+
 const char* arrowName(Direction d)
 {
     switch (d) {
@@ -109,12 +130,13 @@ struct KeysHandled {
     int commands = 0;
 };
 
-// What Orca said, read from its debug output as it grows. Each utterance
-// is logged as «SPEECH OUTPUT: 'words'» followed by the voice it used; the
-// lines of a long utterance are indented under the first.
+// What Orca said, read as it grows from the file of every utterance it
+// sent to the speech server (one JSON object a line: {"speak": words} or,
+// for a single character, {"char": c}), and how far it has got, from its
+// debug output.
 class OrcaSpeech {
 public:
-    explicit OrcaSpeech(QString file) : file_(std::move(file)) {}
+    OrcaSpeech(QString spoken, QString debug) : spoken_(std::move(spoken)), debug_(std::move(debug)) {}
 
     // Everything spoken since the last forget(), oldest first.
     const QStringList& heard()
@@ -162,6 +184,18 @@ public:
         return waitFor([&words](const QString& said) { return said.contains(words); }, qPrintable(words), ms);
     }
 
+    // Waits to hear a push button named with its role: Orca 43 calls the
+    // role "push button", Orca 48 "button".
+    [[nodiscard]] bool waitToHearButton(const QString& caption)
+    {
+        return waitFor(
+            [&caption](const QString& said) {
+                return said.contains(caption + QStringLiteral(" push button")) ||
+                       said.contains(caption + QStringLiteral(" button"));
+            },
+            qPrintable(caption + QStringLiteral(" button")));
+    }
+
     // Waits until Orca has handled every event it has taken in. Qt's
     // bridge waits only a tenth of a second for Orca's answer to a key, so
     // a key is best sent when Orca is free to answer it at once.
@@ -204,24 +238,29 @@ public:
 private:
     void read()
     {
-        QFile f(file_);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(read_))
+        count(more(debug_, debugRead_));
+        utterances_ += more(spoken_, spokenRead_);
+        const qsizetype end = utterances_.lastIndexOf('\n');
+        if (end < 0)
             return;
-        const QByteArray more = f.readAll();
-        read_ += more.size();
-        pending_ += more;
-        count(more);
-        static const QRegularExpression utterance(QStringLiteral("SPEECH OUTPUT: '(.*?)' ?(?:None|\\{|\\[)"),
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression indent(QStringLiteral("\n +"));
-        const QString text = QString::fromUtf8(pending_);
-        qsizetype consumed = 0;
-        for (auto it = utterance.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            heard_ << m.captured(1).replace(indent, QStringLiteral("\n")).trimmed();
-            consumed = m.capturedEnd();
+        for (const QByteArray& line : utterances_.left(end).split('\n')) {
+            const QJsonObject said = QJsonDocument::fromJson(line).object();
+            const QString words =
+                said.value(QLatin1String("speak")).toString(said.value(QLatin1String("char")).toString());
+            heard_ << words.trimmed();
         }
-        pending_.remove(0, text.left(consumed).toUtf8().size());
+        utterances_.remove(0, end + 1);
+    }
+
+    // What has been added to `file` since the `done` bytes already read.
+    static QByteArray more(const QString& file, qint64& done)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(done))
+            return {};
+        const QByteArray added = f.readAll();
+        done += added.size();
+        return added;
     }
 
     // Counts Orca's progress in the whole lines among `more`.
@@ -237,7 +276,9 @@ private:
             else if (line.contains("EVENT MANAGER: Dequeued ") ||
                      (line.contains("EVENT MANAGER: Pruning ") && !line.contains("Pruning event queue")))
                 ++progress_.dequeued;
-            else if (line.contains("INFO: Handler is Speak entire window using flat review"))
+            // Orca 43 logs «INFO: Handler is …», Orca 48 «KEYBOARD EVENT:
+            // Handler is … (enabled: True)».
+            else if (line.contains("Handler is Speak entire window using flat review"))
                 ++progress_.flatReviewReadings;
             else if (line.startsWith("vvvvv ") || line.startsWith("^^^^^ ")) {
                 const bool begins = line.startsWith("vvvvv ");
@@ -256,10 +297,12 @@ private:
         lines_.remove(0, end + 1);
     }
 
-    QString file_;
-    qint64 read_ = 0;     // bytes of the file read so far
-    QByteArray pending_;  // read, and not yet a whole utterance
-    QByteArray lines_;    // read, and not yet a whole line
+    QString spoken_;
+    QString debug_;
+    qint64 spokenRead_ = 0;  // bytes of the utterances read so far
+    qint64 debugRead_ = 0;   // bytes of the debug output read so far
+    QByteArray utterances_;  // read, and not yet a whole line
+    QByteArray lines_;       // of the debug output, read and not yet a whole line
     QStringList heard_;
     OrcaProgress progress_;
 };
@@ -308,9 +351,12 @@ private:
     // Moves the board's focus to a place with arrow keys, and waits until
     // Orca has named the place.
     [[nodiscard]] bool arrowTo(const Game& game, ControlId place);
+    // While memorising, moves the board's focus to a picture next to the
+    // focused one (in its row, or right below or above it) with one arrow.
+    [[nodiscard]] bool walkTo(const Game& game, ControlId place);
     // Carries panels onto slots with the keys alone: to the panel, Space,
-    // to the slot, Return; Orca names each place the focus meets, and the
-    // slot again with the picture on it.
+    // to the slot, Return; Orca names each place the focus meets, the
+    // picture taken up, and where it was laid.
     [[nodiscard]] bool carry(const Game& game, const std::vector<std::pair<int, int>>& moves);
     // Asks Orca to read the whole window by its flat review (the number
     // pad's plus, twice) and waits until it has read the last button; what
@@ -326,9 +372,12 @@ void OrcaTest::initTestCase()
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QSKIP("Needs Orca in an AT-SPI session: run through tests/window/accessibility_session.sh --with-orca.");
+    const QString spoken = qEnvironmentVariable("RUKIMO_ORCA_SPOKEN");
     const QString debug = qEnvironmentVariable("RUKIMO_ORCA_DEBUG");
-    QVERIFY2(!debug.isEmpty(), "RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
-    orca_ = std::make_unique<OrcaSpeech>(debug);
+    QVERIFY2(
+        !spoken.isEmpty() && !debug.isEmpty(),
+        "RUKIMO_ORCA_SPOKEN or RUKIMO_ORCA_DEBUG names no file: run through accessibility_session.sh --with-orca");
+    orca_ = std::make_unique<OrcaSpeech>(spoken, debug);
     prepareApplication(*qApp);
     // Qt's bridge reaches the accessibility bus a moment after start-up; a
     // window shown before it would be activated unseen by Orca.
@@ -396,17 +445,31 @@ bool OrcaTest::arrowTo(const Game& game, ControlId place)
     return focusedPlace(game) == place && orca_->waitToHear(heard(game.form, place));
 }
 
+bool OrcaTest::walkTo(const Game& game, ControlId place)
+{
+    const std::optional<ControlId> from = focusedPlace(game);
+    if (!from)
+        return false;
+    if (*from == place)
+        return true;
+    const Control& at = control(game.form, *from);
+    const Control& goal = control(game.form, place);
+    const Direction arrow = at.top != goal.top    ? (at.top < goal.top ? Direction::Down : Direction::Up)
+                            : at.left < goal.left ? Direction::Right
+                                                  : Direction::Left;
+    return keys({QString::fromLatin1(arrowName(arrow))}) &&
+           runUntil([&] { return focusedPlace(game) == place; }, kPatienceMs);
+}
+
 bool OrcaTest::carry(const Game& game, const std::vector<std::pair<int, int>>& moves)
 {
     for (const auto& [panel, slot] : moves) {
         const ControlId slotPlace{Role::Img2, slot};
         if (!arrowTo(game, {Role::Img1, panel}) || !keys({QStringLiteral("space")}) ||
-            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !arrowTo(game, slotPlace) ||
-            !keys({QStringLiteral("Return")}) ||
-            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs))
-            return false;
-        // The last drop hands the focus to Answer instead.
-        if (!game.form.controls.cmndKaito.enabled && !orca_->waitToHear(heard(game.form, slotPlace)))
+            !runUntil([&] { return heldByKey(game); }, kPatienceMs) || !orca_->waitToHear(taken(panel)) ||
+            !arrowTo(game, slotPlace) || !keys({QStringLiteral("Return")}) ||
+            !runUntil([&] { return panelOnSlot(game.form, slot) == panel; }, kPatienceMs) ||
+            !orca_->waitToHear(laid(game.form, panel, slot)))
             return false;
     }
     return true;
@@ -445,7 +508,7 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     OrcaSpeech& orca = *orca_;
 
     // The beginner board: Orca meets the window with Start focused.
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
     orca.print("the beginner board");
 
     // Memorising: the message is spoken, and reading the window gives
@@ -486,20 +549,33 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(!orca.heard().join(QLatin1Char(' ')).contains(QStringLiteral("チャレンジ")));
     orca.print("the challenge");
 
-    // The panels carried with the keys, each slot named with what lies on
-    // it; every slot filled: the message, and Answer takes the focus.
+    // The panels carried with the keys, each pick-up and each drop spoken;
+    // every slot filled: the last drop and the message, and Answer takes
+    // the focus.
     orca.forget();
     QVERIFY(carry(f.game(), scoringDrops(f.game())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
-    QVERIFY(orca.waitToHear(QStringLiteral("解答 push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("解答")));
     orca.print("the panels carried, every slot filled");
+
+    // Tab from Answer into the board speaks the place the focus lands on,
+    // and Tab again goes back to Answer.
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(runUntil([&] { return w.board()->hasFocus(); }, kPatienceMs));
+    QVERIFY(focusedPlace(f.game()));
+    QVERIFY(orca.waitToHear(heard(f.game().form, *focusedPlace(f.game()))));
+    orca.print("Tab into the board");
+    orca.forget();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("解答")));
 
     // The answer: the message with the score, then every slot says it is right.
     orca.forget();
     QVERIFY(keys({QStringLiteral("Return")}));
     const LevelRow first = *LevelTable(1);
     QVERIFY(orca.waitToHear(lines(MsgLevelCleared(first.name, first.nextName)) + QStringLiteral("\n正解 3/ 3")));
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
     orca.print("the answer");
     QVERIFY(readWindow());
     for (const auto& [picture, name] : memorised)
@@ -507,19 +583,88 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
                                 QStringLiteral("、正解")));
     orca.print("reading the window after the answer");
 
-    // The second level: the memorise time runs out, and two pictures are
-    // swapped.
+    // The second level, learnt by ear: Tab from Challenge into the board,
+    // and the arrows walk the six pictures, each named with the name under
+    // it, while the level's 20 s run.
     orca.forget();
     QVERIFY(keys({QStringLiteral("Return")}));
     QVERIFY(orca.waitToHear(lines(MsgMemorize)));
+    QElapsedTimer memorising;
+    memorising.start();
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QVERIFY(runUntil([&] { return w.board()->hasFocus(); }, kPatienceMs));
+    const std::vector<ControlId> pictures = keyPlaces(f.game());
+    QCOMPARE(pictures.size(), std::size_t{6});
+    for (ControlId place : pictures)
+        QVERIFY(place.role == Role::Img1);
+    // Row by row, the second from its right end, so each step is one arrow.
+    std::vector<ControlId> walk(pictures.begin(), pictures.begin() + 3);
+    walk.insert(walk.end(), pictures.rbegin(), pictures.rbegin() + 3);
+    for (ControlId place : walk) {
+        QVERIFY(walkTo(f.game(), place));
+        const auto u = static_cast<std::size_t>(place.index);
+        QVERIFY(orca.waitToHear(pictureName(place.index) + QStringLiteral("、") + text(c.lbl1[u].caption)));
+    }
+    const qint64 walked = memorising.elapsed();
+    QCOMPARE(c.lblMsg.caption, std::string(MsgMemorize));
+    // The speech ends at once on the silent device, so this is the game's
+    // and Orca's own time, not a listening time.
+    qInfo("The six pictures walked and spoken in %lld ms, the speech itself not counted",
+          static_cast<long long>(walked));
+    QVERIFY(walked < 20000);
+    orca.print("the second level memorised by ear");
+
+    // The memorise time runs out, and two pictures are swapped.
+    orca.forget();
     p.memorise();
     while (c.lblMsg.caption != MsgPlacePanels)
         p.tick();
     QVERIFY(orca.waitToHear(lines(MsgPlacePanels)));
-    QVERIFY(carry(f.game(), scoringDrops(f.game(), true)));
+    orca.print("the second level's challenge");
+
+    // Space takes the picture up, and says so; "where am I" tells it is
+    // held; Escape sends it home, and says so.
+    orca.forget();
+    const std::optional<ControlId> start = focusedPlace(f.game());
+    QVERIFY(start && start->role == Role::Img1);
+    const int heldFirst = start->index;
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(taken(heldFirst)));
+    waitOutDoublePress();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(pictureName(heldFirst) + QStringLiteral("を持っています")));
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(sentHome(heldFirst)));
+    orca.print("a picture taken up, asked after and sent home");
+
+    // A drop on a slot that holds another picture: the held one goes home,
+    // and Orca names it.
+    orca.forget();
+    const std::vector<std::pair<int, int>> drops = scoringDrops(f.game(), true);
+    QVERIFY(carry(f.game(), {drops.front()}));
+    const int refused = drops[1].first;
+    QVERIFY(arrowTo(f.game(), {Role::Img1, refused}));
+    QVERIFY(keys({QStringLiteral("space")}));
+    QVERIFY(runUntil([&] { return heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(arrowTo(f.game(), {Role::Img2, drops.front().second}));
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
+    QVERIFY(orca.waitToHear(QStringLiteral("ここには置けません。") + sentHome(refused)));
+    orca.print("a drop refused");
+
+    // The rest carried, two pictures swapped: the result names the wrong
+    // slots after the message and the score.
+    orca.forget();
+    QVERIFY(carry(f.game(), std::vector<std::pair<int, int>>(drops.begin() + 1, drops.end())));
     QVERIFY(orca.waitToHear(lines(MsgAllPlaced)));
     QVERIFY(keys({QStringLiteral("Return")}));
-    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6")));
+    std::vector<ControlId> wrongSlots{{Role::Img2, drops[0].second}, {Role::Img2, drops[1].second}};
+    wrongSlots = inReadingOrder(f.game().form, wrongSlots);
+    QVERIFY(orca.waitToHear(lines(MsgMissed) + QStringLiteral("\n正解 4/ 6\n不正解：") +
+                            text(nameUnder(f.game().form, wrongSlots[0])) + QStringLiteral("、") +
+                            text(nameUnder(f.game().form, wrongSlots[1]))));
     orca.print("the second level");
     QVERIFY(readWindow());
     QVERIFY(orca.waitToHear(QStringLiteral("、不正解")));
@@ -538,7 +683,7 @@ void OrcaTest::theHelpIsReadLineByLine()
     f.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window()));
     OrcaSpeech& orca = *orca_;
-    QVERIFY(orca.waitToHear(QStringLiteral("スタート push button")));
+    QVERIFY(orca.waitToHearButton(QStringLiteral("スタート")));
 
     // F1: Orca meets a text and reads the line the caret is on, not the
     // whole help at once.

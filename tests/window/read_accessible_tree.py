@@ -4,9 +4,9 @@ reader does, and prints it: one JSON object per accessible, depth first.
 
     read_accessible_tree.py PID
 
-Each line holds the depth, role, name, description, states, the
-rectangle on the screen (x, y, width, height), the value where the
-accessible has one and the key bindings of its actions. Exits 2 when no
+Each line holds the depth, role (as the protocol names it), name,
+description, states, the rectangle on the screen (x, y, width, height),
+the value where the accessible has one and the key bindings of its actions. Exits 2 when no
 application with that process id is on the accessibility bus."""
 
 import json
@@ -24,11 +24,19 @@ def application(pid):
     return None
 
 
+def role(node):
+    """The role as the AT-SPI protocol names it, ROLE_PUSH_BUTTON read as
+    "push button": the library's own role names change between releases
+    (at-spi2-core 2.56, in Debian 13, calls a push button "button"; 2.46,
+    in Debian 12, "push button")."""
+    return str(pyatspi.Role(node.getRole())).removeprefix("ROLE_").lower().replace("_", " ")
+
+
 def describe(node, depth):
     states = sorted(pyatspi.stateToString(s) for s in node.getState().getStates())
     entry = {
         "depth": depth,
-        "role": node.getRoleName(),
+        "role": role(node),
         "name": node.name,
         "description": node.description,
         "states": states,

@@ -218,7 +218,8 @@ void WindowTest::resizingMovesNothing()
     const QRect start = f.window().button(Role::CmndStart)->geometry();
     for (const QSize size : {QSize(300, 200), QSize(900, 700)}) {
         f.window().resize(size);
-        QTRY_COMPARE(f.window().size(), size);
+        QVERIFY(QTest::qWaitFor([&f, size] { return f.window().size() == size; }));
+        QCOMPARE(f.window().size(), size);
         // The board is drawn where it was: the part both sizes show is the same.
         const QImage after = f.grab();
         const QRect kept = after.rect() & before.rect();
