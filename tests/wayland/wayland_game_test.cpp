@@ -360,7 +360,7 @@ void WaylandGameTest::aLevelOneBoardIsPlayedByOneFinger()
 
 // The board's keys over the protocol: the focus starts on the first panel
 // at home, the arrows go along the row across both grids, Space takes and
-// drops, Escape sends a held panel home.
+// drops, Escape sends a held panel home, End goes to the first empty slot.
 void WaylandGameTest::aLevelOneBoardIsPlayedWithTheBoardsKeys()
 {
     QVERIFY(startToTheBeginnerBoard());
@@ -375,16 +375,18 @@ void WaylandGameTest::aLevelOneBoardIsPlayedWithTheBoardsKeys()
     QVERIFY(compositor_->waitForImage(*window_, [&](const QImage&) { return clientImage(grids) == focused; }));
     compositor_->note(QStringLiteral("Escape sent the panel home"));
 
-    // Panel i goes to slot i: after each drop the focus stands on that slot,
-    // and Left reaches the next panel at home.
-    const std::array<std::pair<int, int>, 3> moves{{{0, 3}, {1, 2}, {2, 3}}};  // Left, then Right presses
-    for (std::size_t cell = 0; cell < moves.size(); ++cell) {
-        for (int i = 0; i < moves[cell].first; ++i)
-            QVERIFY(boardKey(Qt::Key_Left));
+    // The first panel goes three places right, across the home row onto the
+    // first slot; after each drop the focus moves on to a panel at home, and
+    // End finds it the next empty slot.
+    for (int cell = 0; cell < 3; ++cell) {
         QVERIFY(boardKey(Qt::Key_Space));
-        for (int i = 0; i < moves[cell].second; ++i)
-            QVERIFY(boardKey(Qt::Key_Right));
-        const QRect slot = frameAt(answerSlot(static_cast<int>(cell)));
+        if (cell == 0) {
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(boardKey(Qt::Key_Right));
+        } else {
+            QVERIFY(boardKey(Qt::Key_End));
+        }
+        const QRect slot = frameAt(answerSlot(cell));
         const QImage before = clientImage(slot);
         compositor_->tapKey(Qt::Key_Space);
         QVERIFY2(waitForChange(slot, before), qPrintable(QStringLiteral("slot %1 stays as it was").arg(cell)));
