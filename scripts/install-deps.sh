@@ -27,7 +27,7 @@ packages=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   debhelper dpkg-dev fakeroot lintian openbox
   qt6-wayland qt6-wayland-dev qt6-wayland-dev-tools qt6-declarative-dev libwayland-dev
-  autopkgtest piuparts mmdebstrap
+  autopkgtest piuparts mmdebstrap uidmap
   "${per_release[@]}"
 )
 

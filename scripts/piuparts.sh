@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# Installs and purges the built package in a minimal Debian chroot with
-# piuparts. The chroot is made by mmdebstrap from this machine's own apt
-# sources (and keeps them), so it reaches the same archive as the machine.
-# Needs root.
-#   scripts/piuparts.sh [DEB]    (default: the .deb in build-deb/)
+# Installs and purges the package built for RELEASE in a minimal chroot of
+# RELEASE with piuparts. The chroot is made by mmdebstrap from this
+# machine's Debian sources for RELEASE, and keeps only those: no other
+# repository of the machine, nor a temporary one, reaches it. Needs root.
+#   scripts/piuparts.sh [RELEASE [DEB]]
+#       (default: this machine's release, and the .deb in build-deb/RELEASE/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-deb=${1:-$(ls build-deb/rukimo_*.deb)}
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-sources=()
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] && sources+=("$file")
-done
-if [ ${#sources[@]} -eq 0 ]; then
-    echo "$0: this machine has no apt sources to build the chroot from" >&2
-    exit 2
-fi
+release=${1:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
+deb=${2:-$(ls "build-deb/$release"/rukimo_*.deb)}
+mapfile -t sources < <(bash scripts/debian-sources.sh "$release")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/rukimo-piuparts.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-mmdebstrap --variant=minbase "$suite" "$work/base.tar.gz" "${sources[@]}"
-piuparts --keep-sources-list --distribution="$suite" --basetgz="$work/base.tar.gz" "$deb"
+mmdebstrap --variant=minbase --quiet "$release" "$work/base.tar.gz" "${sources[@]}"
+# Debian 13's debconf leaves its own empty working folder behind on any
+# install, which Debian 12's piuparts does not know yet.
+piuparts --keep-sources-list --distribution="$release" --basetgz="$work/base.tar.gz" \
+    --ignore=/var/cache/debconf/tmp.ci/ "$deb"

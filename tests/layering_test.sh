@@ -1,16 +1,13 @@
 #!/bin/sh
 # Fails when an include points the wrong way between the layers under SRC:
 # core includes nothing of ours outside core/ and no Qt; storage includes
-# only the core's progress port and no Qt; the window enters the core only
-# through its front door (handlers.h), the model it paints (form.h,
-# game.h) and the read-only views of it (board_relations.h,
-# keyboard_placement.h: what stands where, where the keys' focus is;
-# announcement.h: what a screen reader is told of it), the ports it stands
-# for (ports.h) and the one text helper it shows file names with
-# (display_text.h).
-# usage: layering_test.sh SRC
+# only the core's progress port and no Qt; the window includes, of the core,
+# exactly the headers MAP lists between its two markers (each listed one is
+# used, and no other).
+# usage: layering_test.sh SRC MAP
 set -u
 src=$1
+map=$2
 status=0
 bad() {
     echo "FAIL: $*"
@@ -25,10 +22,24 @@ for f in "$src"/storage/*; do
     grep -Hn '#include *"' "$f" | grep -v -e '#include *"storage/' -e '#include *"core/progress_port\.h"' \
         && bad "$f includes more of the core than its progress port"
 done
-window_may_include='#include *"\(window/[a-z_]*\.h\|storage/[a-z_]*\.h\|core/\(handlers\|form\|game\|announcement\|board_relations\|keyboard_placement\|ports\|display_text\)\.h\)"'
-for f in "$src"/window/*; do
-    grep -Hn '#include *"' "$f" | grep -v -e "$window_may_include" \
-        && bad "$f reaches into the core past its front door, its model and its ports"
+
+begin='<!-- core headers the window includes: begin -->'
+end='<!-- core headers the window includes: end -->'
+if ! grep -qF "$begin" "$map" || ! grep -qF "$end" "$map"; then
+    bad "$map has no list of the core headers the window includes"
+    exit 1
+fi
+listed=$(sed -n "\\|$begin|,\\|$end|p" "$map" | grep -o 'core/[a-z_]*\.h' | sort -u)
+included=$(cat "$src"/window/* | grep -o '#include *"core/[a-z_]*\.h"' | grep -o 'core/[a-z_]*\.h' | sort -u)
+for header in $included; do
+    echo "$listed" | grep -qx "$header" || bad "the window includes $header, which $map does not list"
 done
-[ $status -eq 0 ] && echo "includes point one way"
+for header in $listed; do
+    echo "$included" | grep -qx "$header" || bad "$map lists $header, which the window does not include"
+done
+for f in "$src"/window/*; do
+    grep -Hn '#include *"' "$f" | grep -v -e '#include *"\(window\|storage\|core\)/[a-z_]*\.h"' \
+        && bad "$f includes from outside the three layers"
+done
+[ $status -eq 0 ] && echo "includes point one way, and the window's use of the core is as the map says"
 exit $status

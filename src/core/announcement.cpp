@@ -81,24 +81,28 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
 }
 
 // What became of the picture the keys held before: taken up, laid on a
-// slot, sent home, or refused by the place it was dropped on.
+// slot, sent home, or refused by the place it was dropped on, as the keys
+// ended their hold. A hold ended otherwise (the answer let it go where it
+// lay) is not told.
 std::optional<std::string> keyAction(const BoardSnapshot& before, const BoardSnapshot& after)
 {
     if (!before.held && after.held)
         return pictureWords(after.form, *after.held) + std::string(kTaken);
-    if (!before.held || after.held)
+    if (!before.held || after.held || !after.holdEnd)
         return std::nullopt;
     const int held = *before.held;
     const std::string picture = pictureWords(after.form, held);
     const std::optional<int> slot = slotUnderPanel(after.form, held);
-    if (slot && slot != slotUnderPanel(before.form, held))
+    switch (*after.holdEnd) {
+    case KeyHoldEnd::LaidOnSlot:
+        if (!slot)
+            return std::nullopt;
         return picture + std::string(kObject) + slotWords(after.form, *slot) + std::string(kLaidOn);
-    if (onAnswerGrid(panel(after.form, held)))
-        return std::nullopt;
-    // The place the key was pressed on held another picture.
-    const bool refused = before.focus && before.focus->role == Role::Img2 &&
-                         panelOnSlot(before.form, before.focus->index).value_or(held) != held;
-    return (refused ? std::string(kRefused) : std::string()) + picture + std::string(kSentHome);
+    case KeyHoldEnd::Refused: return std::string(kRefused) + picture + std::string(kSentHome);
+    case KeyHoldEnd::Escaped:
+    case KeyHoldEnd::PutBack: return picture + std::string(kSentHome);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -150,7 +154,7 @@ std::string heldWords(const Game& game)
 
 BoardSnapshot snapshotOf(const Game& game, bool boardHasFocus)
 {
-    BoardSnapshot s{game.form, std::nullopt, std::nullopt};
+    BoardSnapshot s{game.form, std::nullopt, std::nullopt, game.keyHoldEnd};
     if (boardHasFocus)
         s.focus = focusedPlace(game);
     if (heldByKey(game))

@@ -32,11 +32,13 @@ std::string spokenName(const Form& form, ControlId id);
 std::string heldWords(const Game& game);
 
 // The board as the rule compares it: the model, the keys' place while the
-// board has the keyboard focus, and the picture the keys hold.
+// board has the keyboard focus, the picture the keys hold, and how their
+// last hold ended.
 struct BoardSnapshot {
     Form form;
     std::optional<ControlId> focus;
     std::optional<int> held;
+    std::optional<KeyHoldEnd> holdEnd;
 };
 
 BoardSnapshot snapshotOf(const Game& game, bool boardHasFocus);

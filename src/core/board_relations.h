@@ -4,12 +4,9 @@
 // frame, which panel lies on an answer slot, whether a panel is on the answer
 // grid, the order a reader meets them in, and how the last answer went.
 //
-// The answer check, the drag rules, keyboard placement and the accessible
-// board all ask these, so that none keeps a copy of its own. Positions are
-// whole pixels and are compared exactly.
-//
-// This interface is used outside the rules: extend it, never rename or change
-// the meaning of what is here.
+// The answer check, the drag rules and keyboard placement ask these, and so
+// does the window's accessible board, so that none keeps a copy of its own.
+// Positions are whole pixels and are compared exactly.
 
 #include <optional>
 #include <string_view>

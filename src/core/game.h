@@ -19,6 +19,11 @@ struct PickUp {
     bool byKey = false;  // picked up with Space or Return, not by a mouse press
 };
 
+// How the keys' last hold ended: the panel laid on an empty answer slot,
+// refused by a slot holding another panel and sent home, sent home with
+// Escape, or put back home by a drop anywhere else.
+enum class KeyHoldEnd { LaidOnSlot, Refused, Escaped, PutBack };
+
 // The place the keyboard's focus stands on (a panel at home, Img1, or an
 // answer slot, Img2), the board it was set on, and whether that board was
 // being memorised then: the challenge shuffles the panels, so the drag
@@ -37,6 +42,7 @@ struct Game {
     int boardNumber = 0;                     // counts the deals, so a drop can tell which board its drag began on
     std::optional<PickUp> pickUp{};          // the panel held, if any
     std::optional<BoardFocus> boardFocus{};  // where the keys last left the focus
+    std::optional<KeyHoldEnd> keyHoldEnd{};  // none from a key pick-up until the keys end it
 };
 
 Game makeGame(Ports ports);

@@ -88,11 +88,12 @@ void focusFirstEmptySlot(Game& game);
 // focused place by the rules of a mouse release there: an empty slot takes
 // it, and the focus moves on to the nearest panel still at home
 // (nearestPanelAtHome), or stays on the slot where none is; anywhere else
-// the panel goes home and the focus stays. While the mouse holds a panel,
-// nothing.
+// the panel goes home and the focus stays. A pick-up clears keyHoldEnd, a
+// drop notes there how it ended. While the mouse holds a panel, nothing.
 void takeOrDropAtFocus(Game& game);
 
-// Escape: a panel held by the keys goes back home.
+// Escape: a panel held by the keys goes back home, noted as sent back in
+// keyHoldEnd.
 void sendHeldHome(Game& game);
 
 }  // namespace rukimo

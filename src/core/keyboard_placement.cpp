@@ -212,17 +212,24 @@ void takeOrDropAtFocus(Game& game)
         const Control& c = control(game.form, *place);
         const float x = c.left + static_cast<float>(c.width) / 2;
         const float y = c.top + static_cast<float>(c.height) / 2;
+        const std::optional<int> lying = place->role == Role::Img2 ? panelOnSlot(game.form, place->index)
+                                                                   : std::nullopt;
         dropOn(game, hitTest(game.form, x, y), panel);
         const bool laid = place->role == Role::Img2 && panelOnSlot(game.form, place->index) == panel;
         if (laid) {
+            game.keyHoldEnd = KeyHoldEnd::LaidOnSlot;
             if (const auto next = nearestPanelAtHome(game, panel))
                 focusOn(game, {Role::Img1, *next});
+        } else {
+            game.keyHoldEnd = lying.value_or(panel) != panel ? KeyHoldEnd::Refused : KeyHoldEnd::PutBack;
         }
         return;
     }
     const std::optional<int> panel = place->role == Role::Img1 ? place->index : panelOnSlot(game.form, place->index);
-    if (panel && img1MouseDown(game, *panel))
+    if (panel && img1MouseDown(game, *panel)) {
         game.pickUp->byKey = true;
+        game.keyHoldEnd.reset();
+    }
 }
 
 void sendHeldHome(Game& game)
@@ -230,6 +237,7 @@ void sendHeldHome(Game& game)
     if (game.ended || !game.form.state.dragEnabled || !heldByKey(game))
         return;
     form1DragDrop(game, game.pickUp->panel);
+    game.keyHoldEnd = KeyHoldEnd::Escaped;
 }
 
 }  // namespace rukimo

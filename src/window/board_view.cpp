@@ -23,11 +23,6 @@ QColor qtColour(Rgb c)
     return {c.r, c.g, c.b};
 }
 
-QRect rectOf(const Control& c)
-{
-    return {static_cast<int>(c.left), static_cast<int>(c.top), c.width, c.height};
-}
-
 // The twice-size drawing is marked so that it paints at the same logical
 // size. Decoded through QImage, the pixmaps stay out of Qt's pixmap cache,
 // whose flush timer would wake the idle game.
@@ -101,6 +96,16 @@ QSize BoardView::sizeHint() const
     return {kClientWidth, kClientHeight};
 }
 
+void BoardView::showChanges()
+{
+    BoardPicture now = pictureOf(game_);
+    if (!drawn_)
+        update();
+    else if (const QRegion changed = changedArea(*drawn_, now, rect()); !changed.isEmpty())
+        update(changed);
+    drawn_ = std::move(now);
+}
+
 void BoardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -124,7 +129,7 @@ void BoardView::paintEvent(QPaintEvent* event)
     const auto& order = stackingTopToBottom();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const Control& c = control(game_.form, *it);
-        if (c.shown && c.kind != ControlKind::PushButton && event->region().intersects(rectOf(c)))
+        if (c.shown && c.kind != ControlKind::PushButton && event->region().intersects(boardRect(c)))
             paintControl(painter, c, sharp);
     }
 
@@ -140,7 +145,7 @@ void BoardView::paintEvent(QPaintEvent* event)
 void BoardView::paintKeyHeld(QPainter& painter) const
 {
     const Control& panel = game_.form.controls.img1[static_cast<std::size_t>(game_.pickUp->panel)];
-    painter.fillRect(rectOf(panel).adjusted(1, 1, -1, -1), kKeyHeldVeil);
+    painter.fillRect(boardRect(panel).adjusted(1, 1, -1, -1), kKeyHeldVeil);
 }
 
 // The focus frame lies just outside the frame's own black border, in the
@@ -152,7 +157,7 @@ void BoardView::paintFocus(QPainter& painter) const
     const auto place = focusedPlace(game_);
     if (!place || !focusFrameShown())
         return;
-    const QRect r = rectOf(control(game_.form, *place));
+    const QRect r = boardRect(control(game_.form, *place));
     fillRing(painter, r.adjusted(-3, -3, 3, 3), 2, Qt::black);
     fillRing(painter, r.adjusted(-1, -1, 1, 1), 1, Qt::white);
     // Where a drop would lay the held panel, its outline shows inside the
@@ -165,7 +170,7 @@ void BoardView::paintFocus(QPainter& painter) const
 
 void BoardView::paintControl(QPainter& painter, const Control& c, bool sharp) const
 {
-    const QRect r = rectOf(c);
+    const QRect r = boardRect(c);
     switch (c.kind) {
     case ControlKind::PictureFrame:
         if (c.picture >= 0)
@@ -206,7 +211,7 @@ void BoardView::mousePressEvent(QMouseEvent* event)
     run_([&](Game& game) { panel = pressAt(game, static_cast<float>(p.x()), static_cast<float>(p.y())); });
     if (!panel)
         return;
-    const QRect start = rectOf(game_.form.controls.img1[static_cast<std::size_t>(*panel)]);
+    const QRect start = boardRect(game_.form.controls.img1[static_cast<std::size_t>(*panel)]);
     outline_ = start;
     dragButton_ = event->button();
     grabOffset_ = p.toPoint() - start.topLeft();

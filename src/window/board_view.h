@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/game.h"
+#include "window/board_picture.h"
 
 namespace rukimo {
 
@@ -30,6 +31,9 @@ public:
     QRect outline() const { return outline_.value_or(QRect()); }
     // Ends a drag that lost the mouse as a drop elsewhere.
     void cancelDrag();
+    // Repaints where the model's drawing changed since the last call: a
+    // handler that changed nothing drawn paints nothing.
+    void showChanges();
     // Takes part in the focus chain while the keys reach places on the board
     // (memorising and the drag phase), and takes the focus in the drag phase
     // when no enabled button has it; while memorising, Challenge keeps it.
@@ -66,7 +70,8 @@ private:
     static constexpr int kBanner = kPictures;
     mutable std::array<QPixmap, kPictures + 1> artwork_;
     mutable std::array<QPixmap, kPictures + 1> sharpArtwork_;
-    std::optional<QRect> outline_;  // shown while a drag is held
+    std::optional<BoardPicture> drawn_;  // the model as the last showChanges() found it
+    std::optional<QRect> outline_;       // shown while a drag is held
     Qt::MouseButton dragButton_ = Qt::NoButton;
     QPoint grabOffset_;
     bool keyboardUsedLast_ = false;  // of the application's inputs, a key came last

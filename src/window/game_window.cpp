@@ -121,7 +121,7 @@ void GameWindow::refresh()
 {
     syncButtons();
     board_->followPhase();
-    board_->update();
+    board_->showChanges();
     announceBoardChanges(*board_);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The game's one window. It holds the Game (the rules' model and the ports
-// they talk through) but decides nothing itself: it draws the model, turns
-// the mouse, timer, buttons, menu and close requests into handler calls,
-// and holds the small objects that stand for the ports.
+// they talk through), draws the model, turns the mouse, keys, timer,
+// buttons, menu and close requests into handler calls, and holds the small
+// objects that stand for the ports. The rules decide what an input means;
+// the window decides only how inputs arrive: a close request that comes
+// while a handler waits in a prompt waits for it to end, the focus leaves a
+// button the rules disabled, and a drag that loses the mouse is cancelled.
 
 #include <QMainWindow>
 #include <QTimer>

@@ -150,8 +150,14 @@ void AnnouncementTest::theKeysAreToldWhatTheyDid_data()
     QTest::newRow("taking up from a slot names the picture")
         << std::string("fo") << std::string(" ") << true << true << none
         << QStringList{QStringLiteral("アイスクリームの絵を持ちました")};
-    QTest::newRow("Escape names the picture sent home")
+    QTest::newRow("Escape on an empty slot names the picture sent home")
         << std::string(" s") << std::string("E") << true << true << none
+        << QStringList{QStringLiteral("アイスクリームの絵を戻しました")};
+    QTest::newRow("Escape on a slot holding another picture refuses nothing")
+        << std::string("fh o") << std::string("E") << true << true << none
+        << QStringList{QStringLiteral("コーヒーの絵を戻しました")};
+    QTest::newRow("Escape on a picture at home names the picture sent home")
+        << std::string(" R") << std::string("E") << true << true << none
         << QStringList{QStringLiteral("アイスクリームの絵を戻しました")};
     QTest::newRow("a drop on an empty slot says where the picture lies, then the next place")
         << std::string(" s") << std::string(" ") << true << true << std::optional<ControlId>({Role::Img1, 0})
@@ -160,6 +166,9 @@ void AnnouncementTest::theKeysAreToldWhatTheyDid_data()
     QTest::newRow("a drop on a slot holding another picture is refused, naming the held one")
         << std::string("fh o") << std::string(" ") << true << true << none
         << QStringList{QStringLiteral("ここには置けません。コーヒーの絵を戻しました")};
+    QTest::newRow("a drop on the slot it was taken from puts it back")
+        << std::string("fo ") << std::string(" ") << true << true << none
+        << QStringList{QStringLiteral("アイスクリームの絵を戻しました")};
     QTest::newRow("a drop on its own home cell puts it back")
         << std::string(" ") << std::string(" ") << true << true << none
         << QStringList{QStringLiteral("アイスクリームの絵を戻しました")};

@@ -156,6 +156,7 @@ void mouseRelease(TestGame& t, ControlId place)
 }  // namespace
 
 Q_DECLARE_METATYPE(rukimo::ControlId)
+Q_DECLARE_METATYPE(std::optional<rukimo::KeyHoldEnd>)
 
 class KeyboardPlacementTest : public QObject {
     Q_OBJECT
@@ -235,21 +236,35 @@ void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules_data()
     QTest::addColumn<int>("panel");  // the panel looked at afterwards
     QTest::addColumn<ControlId>("lies");
     QTest::addColumn<int>("placed");
-    QTest::addColumn<int>("held");  // the panel the keys hold afterwards, -1 for none
+    QTest::addColumn<int>("held");                         // the panel the keys hold afterwards, -1 for none
+    QTest::addColumn<std::optional<KeyHoldEnd>>("ended");  // how the keys' last hold ended
+    const std::optional<KeyHoldEnd> holding;
+    const auto laid = std::optional<KeyHoldEnd>(KeyHoldEnd::LaidOnSlot);
+    const auto refused = std::optional<KeyHoldEnd>(KeyHoldEnd::Refused);
+    const auto escaped = std::optional<KeyHoldEnd>(KeyHoldEnd::Escaped);
+    const auto putBack = std::optional<KeyHoldEnd>(KeyHoldEnd::PutBack);
 
-    QTest::newRow("space at home picks up, nothing moves") << std::string(" ") << 1 << panelAt(1) << 0 << 1;
-    QTest::newRow("space on an empty slot drops there") << std::string(" RRR ") << 1 << slotAt(0) << 1 << -1;
-    QTest::newRow("space on an empty slot picks up nothing") << std::string("RRR ") << 1 << panelAt(1) << 0 << -1;
+    QTest::newRow("space at home picks up, nothing moves")
+        << std::string(" ") << 1 << panelAt(1) << 0 << 1 << holding;
+    QTest::newRow("space on an empty slot drops there") << std::string(" RRR ") << 1 << slotAt(0) << 1 << -1 << laid;
+    QTest::newRow("space on an empty slot picks up nothing")
+        << std::string("RRR ") << 1 << panelAt(1) << 0 << -1 << holding;
     const std::string ontoTakenSlot = "R RRR LLLL RRR ";
-    QTest::newRow("on a taken slot it goes home") << ontoTakenSlot << 1 << panelAt(1) << 1 << -1;
-    QTest::newRow("the taken slot keeps its panel") << ontoTakenSlot << 0 << slotAt(1) << 1 << -1;
-    QTest::newRow("on another panel at home it goes home") << std::string(" R ") << 1 << panelAt(1) << 0 << -1;
-    QTest::newRow("on itself it goes home") << std::string("  ") << 1 << panelAt(1) << 0 << -1;
-    QTest::newRow("picked up again from its slot") << std::string(" RRR RR ") << 1 << slotAt(0) << 0 << 1;
-    QTest::newRow("moved from slot to slot") << std::string(" RRR RR R ") << 1 << slotAt(1) << 1 << -1;
-    QTest::newRow("escape sends it home from a slot") << std::string(" RRR RR E") << 1 << panelAt(1) << 0 << -1;
-    QTest::newRow("escape sends it home from home") << std::string(" RRE") << 1 << panelAt(1) << 0 << -1;
-    QTest::newRow("escape with nothing held") << std::string(" RRR E") << 1 << slotAt(0) << 1 << -1;
+    QTest::newRow("on a taken slot it goes home") << ontoTakenSlot << 1 << panelAt(1) << 1 << -1 << refused;
+    QTest::newRow("the taken slot keeps its panel") << ontoTakenSlot << 0 << slotAt(1) << 1 << -1 << refused;
+    QTest::newRow("on another panel at home it goes home")
+        << std::string(" R ") << 1 << panelAt(1) << 0 << -1 << putBack;
+    QTest::newRow("on itself it goes home") << std::string("  ") << 1 << panelAt(1) << 0 << -1 << putBack;
+    QTest::newRow("picked up again from its slot") << std::string(" RRR RR ") << 1 << slotAt(0) << 0 << 1 << holding;
+    QTest::newRow("back on the slot it was taken from it goes home")
+        << std::string(" RRR RR  ") << 1 << panelAt(1) << 0 << -1 << putBack;
+    QTest::newRow("moved from slot to slot") << std::string(" RRR RR R ") << 1 << slotAt(1) << 1 << -1 << laid;
+    QTest::newRow("escape sends it home from a slot")
+        << std::string(" RRR RR E") << 1 << panelAt(1) << 0 << -1 << escaped;
+    QTest::newRow("escape sends it home from home") << std::string(" RRE") << 1 << panelAt(1) << 0 << -1 << escaped;
+    QTest::newRow("escape on a taken slot sends it home, refusing nothing")
+        << std::string("R RRR LLLL RRRE") << 1 << panelAt(1) << 1 << -1 << escaped;
+    QTest::newRow("escape with nothing held") << std::string(" RRR E") << 1 << slotAt(0) << 1 << -1 << laid;
 }
 
 void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules()
@@ -259,6 +274,7 @@ void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules()
     QFETCH(ControlId, lies);
     QFETCH(int, placed);
     QFETCH(int, held);
+    QFETCH(std::optional<KeyHoldEnd>, ended);
     TestGame t;
     twoRowBoard(t);
     press(t.game, keys);
@@ -269,6 +285,7 @@ void KeyboardPlacementTest::spaceAndEscapePickUpAndDropByTheMouseRules()
     QCOMPARE(static_cast<int>(t.state().placedCount), placed);
     QCOMPARE(t.game.pickUp ? t.game.pickUp->panel : -1, held);
     QCOMPARE(heldByKey(t.game), held >= 0);
+    QCOMPARE(t.game.keyHoldEnd, ended);
     QCOMPARE(bytes(t.controls().lblMsg.caption), bytes(MsgPlacePanels));
     QVERIFY(!t.controls().cmndKaito.enabled);
 }

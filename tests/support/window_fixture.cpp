@@ -1,6 +1,7 @@
 #include "support/window_fixture.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "storage/progress_location.h"
@@ -41,6 +42,14 @@ bool WindowFixture::openPastTitle()
 QImage WindowFixture::grab() const
 {
     return window_->board()->grab().toImage();
+}
+
+QImage WindowFixture::shown() const
+{
+    BoardView* board = window_->board();
+    const QPoint origin = board->mapTo(window_.get(), QPoint(0, 0));
+    const QPixmap whole = window_->screen()->grabWindow(window_->winId());
+    return whole.copy(QRect(origin * whole.devicePixelRatio(), board->size() * whole.devicePixelRatio())).toImage();
 }
 
 void WindowFixture::discard()

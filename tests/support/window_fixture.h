@@ -58,7 +58,11 @@ public:
     Game& game() { return window_->game(); }
     Controls& controls() { return window_->game().form.controls; }
     Form1State& state() { return window_->game().form.state; }
+    // The board drawn afresh, whole.
     QImage grab() const;
+    // The board as the screen shows it: what its paints so far have left,
+    // so a place the board forgot to repaint still shows its old pixels.
+    QImage shown() const;
     // Closes and destroys the window, as the end of the program does.
     void discard();
 

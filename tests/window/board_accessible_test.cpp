@@ -531,8 +531,10 @@ void BoardAccessibleTest::tabIntoTheBoardTellsThePlace()
     QCOMPARE(QApplication::focusWidget(), f.window().board());
     // The place is told after Qt has told that the board took the focus, so
     // that a screen reader does not drop it as superseded.
-    QTRY_VERIFY(!heard().empty() && heard().back().type == QAccessible::Focus &&
-                heard().back().role == QAccessible::Graphic);
+    QVERIFY(QTest::qWaitFor([] {
+        return !heard().empty() && heard().back().type == QAccessible::Focus &&
+               heard().back().role == QAccessible::Graphic;
+    }));
     QVERIFY(board->focusChild());
     QCOMPARE(heard().back().name, board->focusChild()->text(QAccessible::Name));
     QAccessible::installUpdateHandler(before);

@@ -141,6 +141,12 @@ void ClosingWindowTest::aCloseAsTheResumeQuestionIsAnsweredAsksToSave()
     QCOMPARE(f.state().level, 2);
     QCOMPARE(ended.count(), 0);
     QVERIFY(f.window().isVisible());
+    // The close was carried out and refused: the next inputs ask nothing.
+    f.player().tick();
+    f.player().press(Role::CmndCharenge);
+    QVERIFY(f.state().dragEnabled);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(f.window().isVisible());
 }
 
 void ClosingWindowTest::aRefusedSaveSaysSoAndKeepsTheWindowOpen()

@@ -4,6 +4,7 @@
 
 #include "core/layout.h"
 #include "core/messages.h"
+#include "support/box_answerer.h"
 #include "support/control_rect.h"
 #include "support/fake_platform.h"
 #include "support/player.h"
@@ -46,6 +47,24 @@ struct DragFixture : WindowFixture {
     bool onSlot(int i, int k) { return panel(i).left == slot(k).left && panel(i).top == slot(k).top; }
 };
 
+// Notes what the screen shows of the board as each message box is shown.
+class UnderEachBox final : public QObject {
+public:
+    explicit UnderEachBox(WindowFixture& f) : f_(f) { QCoreApplication::instance()->installEventFilter(this); }
+    std::vector<QImage> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            shown.push_back(f_.shown());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowFixture& f_;
+};
+
 }  // namespace
 
 class DragWindowTest : public QObject {
@@ -59,9 +78,13 @@ private slots:
     void aPressOrADropCountsTheVeryPixelUnderThePointer_data();
     void aPressOrADropCountsTheVeryPixelUnderThePointer();
     void anOutlineFollowsThePointerWhileThePanelStays();
+    void anOutlineLeavesNoTrailBehind();
+    void anotherButtonsClickMidDragChangesNothing_data();
+    void anotherButtonsClickMidDragChangesNothing();
     void aDoubleClickPressStartsADragToo();
     void answerPressedByTheKeyboardMidDragKeepsTheVerdict();
     void aClosedWindowMidDragSendsThePanelHomeFirst();
+    void theSaveBoxOfACloseMidDragOpensOverThePanelAtHome();
     void losingTheWindowMidDragSendsThePanelHome();
 };
 
@@ -192,6 +215,61 @@ void DragWindowTest::anOutlineFollowsThePointerWhileThePanelStays()
     QCOMPARE(f.grab().pixelColor(outline.topLeft()), QColor(192, 192, 255));
 }
 
+void DragWindowTest::anOutlineLeavesNoTrailBehind()
+{
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    BoardView* board = f.window().board();
+    const QPoint grabbed = rectOf(f.panel(f.panels.front())).center();
+    const QImage before = f.grab();
+    QTest::mousePress(board, Qt::LeftButton, {}, grabbed);
+    QTest::mouseMove(board, grabbed + QPoint(100, 250));
+    const QRect first = board->outline();
+    QVERIFY(QTest::qWaitFor([&] { return f.shown().pixelColor(first.topLeft()) == QColor(Qt::black); }));
+    QTest::mouseMove(board, grabbed + QPoint(250, 250));
+    QVERIFY(!board->outline().intersects(first));
+    QVERIFY(QTest::qWaitFor([&] { return f.shown().pixelColor(board->outline().topLeft()) == QColor(Qt::black); }));
+    QCOMPARE(f.shown().copy(first), before.copy(first));
+    QTest::mouseRelease(board, Qt::LeftButton, {}, grabbed + QPoint(250, 250));
+}
+
+void DragWindowTest::anotherButtonsClickMidDragChangesNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("dragging");
+    QTest::addColumn<Qt::MouseButton>("clicked");
+    QTest::newRow("right during left") << Qt::LeftButton << Qt::RightButton;
+    QTest::newRow("left during right") << Qt::RightButton << Qt::LeftButton;
+    QTest::newRow("middle during left") << Qt::LeftButton << Qt::MiddleButton;
+}
+
+void DragWindowTest::anotherButtonsClickMidDragChangesNothing()
+{
+    QFETCH(Qt::MouseButton, dragging);
+    QFETCH(Qt::MouseButton, clicked);
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    BoardView* board = f.window().board();
+    const int panel = f.panels[0];
+    const int other = f.panels[1];
+    const QPoint slot = f.player().centreOfSlot(panel);
+    QTest::mousePress(board, dragging, {}, f.player().centreOfPanel(panel));
+    QTest::mouseMove(board, slot);
+    // On another panel, where a press alone would begin a drag of it.
+    const QPoint onOther = f.player().centreOfPanel(other);
+    QTest::mousePress(board, clicked, {}, onOther);
+    QTest::mouseRelease(board, clicked, {}, onOther);
+    QVERIFY(board->dragging());
+    QCOMPARE(board->outline().size(), QSize(73, 57));
+    QVERIFY(f.atHome(panel));
+    QVERIFY(f.atHome(other));
+    QCOMPARE(f.state().placedCount, 0);
+    QTest::mouseRelease(board, dragging, {}, slot);
+    QVERIFY(!board->dragging());
+    QVERIFY(f.onSlot(panel, panel));
+    QVERIFY(f.atHome(other));
+    QCOMPARE(f.state().placedCount, 1);
+}
+
 void DragWindowTest::aDoubleClickPressStartsADragToo()
 {
     DragFixture f;
@@ -239,6 +317,28 @@ void DragWindowTest::aClosedWindowMidDragSendsThePanelHomeFirst()
     QVERIFY(!f.window().board()->dragging());
     QVERIFY(f.atHome(panel));
     QCOMPARE(f.state().placedCount, 0);
+}
+
+void DragWindowTest::theSaveBoxOfACloseMidDragOpensOverThePanelAtHome()
+{
+    DragFixture f;
+    QVERIFY(f.openInDragPhase());
+    f.state().level = 2;  // worth saving: the close asks
+    const int panel = f.panels.front();
+    const QRect slotInside = rectOf(f.slot(panel)).adjusted(1, 1, -1, -1);
+    f.player().drag(panel, f.player().centreOfSlot(panel));
+    QVERIFY(QTest::qWaitFor([&] { return coveredShare(f.shown(), slotInside) > 0.3; }));
+    QTest::mousePress(f.window().board(), Qt::LeftButton, {}, f.player().centreOfSlot(panel));
+    QVERIFY(f.window().board()->dragging());
+    UnderEachBox under(f);
+    BoxAnswerer answerer({QMessageBox::Cancel});
+    f.window().close();
+    QCOMPARE(answerer.seen().size(), 1u);
+    QCOMPARE(under.shown.size(), 1u);
+    QVERIFY(f.atHome(panel));
+    QVERIFY(coveredShare(under.shown.front(), slotInside) < 0.01);
+    const QRect home = rectOf(f.panel(panel));
+    QCOMPARE(under.shown.front().copy(home), f.grab().copy(home));
 }
 
 void DragWindowTest::losingTheWindowMidDragSendsThePanelHome()

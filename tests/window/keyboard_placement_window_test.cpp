@@ -194,6 +194,8 @@ private slots:
     void theFrameFollowsTheInputUsedLastOnScreen_data();
     void theFrameFollowsTheInputUsedLastOnScreen();
     void whileMemorisingTheBoardComesAfterChallengeAndTheArrowsWalkIt();
+    void aKeyWithCtrlAltOrMetaLeavesTheBoardAlone_data();
+    void aKeyWithCtrlAltOrMetaLeavesTheBoardAlone();
 };
 
 void KeyboardPlacementWindowTest::theWholeGameIsPlayedToGameClearWithKeysAlone_data()
@@ -480,7 +482,7 @@ void KeyboardPlacementWindowTest::theFrameLeavesTheScreenWhenTheFocusLeavesTheBo
     }
     QCOMPARE(focused(), f.window().board());
     const QRect r = focusedRect(f);
-    QTRY_VERIFY(screenCaughtUp(f));
+    QVERIFY(QTest::qWaitFor([&f] { return screenCaughtUp(f); }));
     QVERIFY(ringAt(onScreen(f), r));
 
     QWidget other;
@@ -494,7 +496,7 @@ void KeyboardPlacementWindowTest::theFrameLeavesTheScreenWhenTheFocusLeavesTheBo
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!f.window().board()->hasFocus());
     }
-    QTRY_VERIFY(!ringAt(onScreen(f), r));
+    QVERIFY(QTest::qWaitFor([&f, &r] { return !ringAt(onScreen(f), r); }));
 }
 
 void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen_data()
@@ -521,7 +523,7 @@ void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen()
     }
     QCOMPARE(focused(), f.window().board());
     const QRect r = focusedRect(f);
-    QTRY_VERIFY(screenCaughtUp(f));
+    QVERIFY(QTest::qWaitFor([&f] { return screenCaughtUp(f); }));
     QCOMPARE(ringAt(onScreen(f), r), byKeys);
 
     // Neither input reaches the rules: only the board's own repaint can
@@ -537,7 +539,7 @@ void KeyboardPlacementWindowTest::theFrameFollowsTheInputUsedLastOnScreen()
     }
     QCOMPARE(focused(), f.window().board());
     QCOMPARE(f.window().board()->focusFrameShown(), !byKeys);
-    QTRY_COMPARE(ringAt(onScreen(f), r), !byKeys);
+    QVERIFY(QTest::qWaitFor([&f, &r, byKeys] { return ringAt(onScreen(f), r) == !byKeys; }));
 }
 
 void KeyboardPlacementWindowTest::whileMemorisingTheBoardComesAfterChallengeAndTheArrowsWalkIt()
@@ -574,6 +576,33 @@ void KeyboardPlacementWindowTest::whileMemorisingTheBoardComesAfterChallengeAndT
     p.key(Qt::Key_Space);
     QVERIFY(f.state().dragEnabled);
     QCOMPARE(focused(), f.window().board());
+}
+
+void KeyboardPlacementWindowTest::aKeyWithCtrlAltOrMetaLeavesTheBoardAlone_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Ctrl+Right") << Qt::Key_Right << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Down") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Meta+Right") << Qt::Key_Right << Qt::KeyboardModifiers(Qt::MetaModifier);
+    QTest::newRow("Ctrl+Space") << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void KeyboardPlacementWindowTest::aKeyWithCtrlAltOrMetaLeavesTheBoardAlone()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture f(43);
+    QVERIFY(openActive(f));
+    f.player().press(Role::CmndStart);
+    f.player().press(Role::CmndCharenge);
+    QCOMPARE(focused(), f.window().board());
+    const std::optional<ControlId> before = focusedPlace(f.game());
+    QVERIFY(before);
+    QTest::keyClick(f.window().board(), key, modifiers);
+    QVERIFY(focusedPlace(f.game()) == before);
+    QVERIFY(!f.game().pickUp);
 }
 
 QTEST_MAIN(KeyboardPlacementWindowTest)

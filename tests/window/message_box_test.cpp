@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -25,6 +26,8 @@ struct Shown {
     QRect frame;
     QList<QRect> buttons;
     QString text;
+    QList<int> lineWidths;  // each line of the text as drawn in the label's font
+    int labelWidth = 0;     // the room the label gives its text
 };
 
 // Opens the box of the kind with the text, notes where it and its buttons
@@ -39,7 +42,13 @@ std::optional<Shown> show(Kind kind, const std::string& text)
         if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
             return;
         poll.stop();
-        shown = Shown{box->frameGeometry(), {}, box->text()};
+        shown = Shown{box->frameGeometry(), {}, box->text(), {}, 0};
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : box->text().split(QLatin1Char('\n')))
+                shown->lineWidths << metrics.horizontalAdvance(line);
+            shown->labelWidth = label->contentsRect().width();
+        }
         for (QAbstractButton* button : box->buttons())
             shown->buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
         box->reject();
@@ -110,8 +119,8 @@ void MessageBoxTest::everyBoxFitsTheScreen()
     const std::optional<Shown> shown = show(kind, text.toStdString());
     QVERIFY(shown);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    qInfo("screen %dx%d, box %d,%d %dx%d", area.width(), area.height(), shown->frame.x(), shown->frame.y(),
-          shown->frame.width(), shown->frame.height());
+    qInfo("screen %dx%d, box %d,%d %dx%d, label %d px wide", area.width(), area.height(), shown->frame.x(),
+          shown->frame.y(), shown->frame.width(), shown->frame.height(), shown->labelWidth);
     QVERIFY(area.contains(shown->frame));
     for (const QRect& button : shown->buttons)
         QVERIFY(area.contains(button));
@@ -119,6 +128,9 @@ void MessageBoxTest::everyBoxFitsTheScreen()
     const QStringList given = QString::fromUtf8(text).split(QLatin1Char('\r'));
     const QStringList lines = shown->text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), given.size());
+    QCOMPARE(shown->lineWidths.size(), lines.size());
+    // What the box takes beside its label: its frame, margins and icon.
+    const int besideLabel = shown->frame.width() - shown->labelWidth;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (whole || !given[i].contains(QLatin1Char('/'))) {
             QCOMPARE(lines[i], given[i]);
@@ -128,6 +140,13 @@ void MessageBoxTest::everyBoxFitsTheScreen()
         QVERIFY(lines[i].size() < given[i].size());
         QVERIFY(given[i].startsWith(lines[i].left(lines[i].indexOf(QChar(0x2026)))));
         QVERIFY(given[i].endsWith(lines[i].mid(lines[i].indexOf(QChar(0x2026)) + 1)));
+        // And short enough that beside the frame, margins and icon it
+        // would fit the screen on one line.
+        QVERIFY2(shown->lineWidths[i] + besideLabel <= area.width(),
+                 qPrintable(QStringLiteral("%1 px line + %2 px beside it on a %3 px screen")
+                                .arg(shown->lineWidths[i])
+                                .arg(besideLabel)
+                                .arg(area.width())));
     }
 }
 

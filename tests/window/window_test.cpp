@@ -32,7 +32,41 @@ int pixelsNear(const QImage& image, const QRect& r, const QColor& colour)
     return count;
 }
 
+// Notes every region the board paints.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QWidget* board) : board_(board) { board_->installEventFilter(this); }
+    QRegion painted;
+
+    // Lets every repaint asked for so far happen: a corner pixel that only
+    // this asks for is painted with them or after them.
+    [[nodiscard]] bool settle()
+    {
+        board_->update(kMarker);
+        return QTest::qWaitFor([this] { return painted.contains(kMarker.topLeft()); });
+    }
+    // What was painted since the last settle, the marker left out.
+    QRegion paintedBesideMarker() const { return painted - QRegion(kMarker); }
+
+    static constexpr QRect kMarker{630, 455, 1, 1};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == board_ && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* board_;
+};
+
+enum class Repaint { Nothing, Part, Whole };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Repaint)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -53,6 +87,9 @@ private slots:
     void theResumeOfferTakesYesOrElseNo();
     void controlsAskForTheGameFontAndGetAJapaneseFace();
     void labelsWrapWithinTheirWidthAndAreCutAtTheirHeight();
+    void aTickRepaintsOnlyWhatItChanged_data();
+    void aTickRepaintsOnlyWhatItChanged();
+    void theScreenShowsTheModelAfterEveryInput();
 };
 
 void WindowTest::initTestCase()
@@ -303,6 +340,86 @@ void WindowTest::labelsWrapWithinTheirWidthAndAreCutAtTheirHeight()
     QVERIFY(pixelsNear(image, QRect(r.left(), r.top() + 13, r.width(), 12), black) > 20);
     QCOMPARE(pixelsNear(image, QRect(r.left(), r.bottom() + 1, r.width(), 20), black), 0);
     QCOMPARE(pixelsNear(image, QRect(r.right() + 1, r.top(), 14, r.height()), black), 0);
+}
+
+void WindowTest::aTickRepaintsOnlyWhatItChanged_data()
+{
+    // Ticks before the one watched: of the title, or of a board of a level.
+    QTest::addColumn<int>("level");  // 0: still in the title
+    QTest::addColumn<int>("ticksBefore");
+    QTest::addColumn<Repaint>("repaint");
+    QTest::newRow("the title's first line") << 0 << 0 << Repaint::Whole;
+    QTest::newRow("a title tick after the lines") << 0 << 4 << Repaint::Nothing;
+    QTest::newRow("a memorise tick at level 4") << 4 << 2 << Repaint::Nothing;
+    QTest::newRow("a memorise tick at level 1") << 1 << 1 << Repaint::Nothing;
+    QTest::newRow("the tick that ends the memorise time") << 1 << 4 << Repaint::Part;
+}
+
+void WindowTest::aTickRepaintsOnlyWhatItChanged()
+{
+    QFETCH(int, level);
+    QFETCH(int, ticksBefore);
+    QFETCH(Repaint, repaint);
+    WindowFixture f;
+    if (level == 0) {
+        QVERIFY(f.open());
+    } else {
+        QVERIFY(f.openPastTitle());
+        f.state().level = static_cast<Int16>(level);
+        f.player().press(Role::CmndStart);
+        QCOMPARE(f.state().level, level);
+    }
+    f.player().tick(ticksBefore);
+    BoardView* board = f.window().board();
+    PaintWatch watch(board);
+    QVERIFY(watch.settle());
+    watch.painted = {};
+    const std::string message = f.controls().lblMsg.caption;
+
+    f.player().tick();
+    QVERIFY(watch.settle());
+    const QRegion painted = watch.paintedBesideMarker();
+    switch (repaint) {
+    case Repaint::Nothing: QVERIFY2(painted.isEmpty(), qPrintable(QDebug::toString(painted))); break;
+    case Repaint::Whole: QCOMPARE(painted.boundingRect(), board->rect()); break;
+    case Repaint::Part:
+        QVERIFY(f.controls().lblMsg.caption != message);
+        QVERIFY((QRegion(rectOf(f.controls().lblMsg)) - painted).isEmpty());
+        break;
+    }
+}
+
+void WindowTest::theScreenShowsTheModelAfterEveryInput()
+{
+    WindowFixture f(9);
+    QVERIFY(f.openPastTitle());
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    Player& p = f.player();
+    // What the screen shows, repainted only where the board asked, must
+    // come to match the board drawn afresh from the model.
+    const auto screenMatchesModel = [&f] { return QTest::qWaitFor([&f] { return f.shown() == f.grab(); }); };
+    QVERIFY(screenMatchesModel());
+    p.press(Role::CmndStart);
+    QVERIFY(screenMatchesModel());
+    p.tick(2);
+    QVERIFY(screenMatchesModel());
+    p.press(Role::CmndCharenge);
+    QVERIFY(screenMatchesModel());
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Space,
+                        Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}) {
+        p.key(key);
+        QVERIFY2(screenMatchesModel(), qPrintable(QStringLiteral("after key %1").arg(key, 0, 16)));
+    }
+    p.memorise();
+    const int panel = [&f] {
+        for (int i = 0; i < kPictures; ++i)
+            if (f.controls().img1[static_cast<std::size_t>(i)].shown)
+                return i;
+        return -1;
+    }();
+    QVERIFY(panel >= 0);
+    p.drag(panel, QPoint(250, 420));
+    QVERIFY(screenMatchesModel());
 }
 
 QTEST_MAIN(WindowTest)
