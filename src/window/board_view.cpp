@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "core/board_relations.h"
 #include "core/form.h"
@@ -214,7 +215,9 @@ void BoardView::mousePressEvent(QMouseEvent* event)
     outline_ = start;
     dragButton_ = event->button();
     grabOffset_ = p.toPoint() - start.topLeft();
-    grabMouse();
+    // No grab is asked for: while the button is held, Qt keeps the mouse
+    // for the widget it was pressed on, outside the window too, and Wayland
+    // grants a grab to pop-ups only.
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event)
@@ -281,6 +284,8 @@ void BoardView::focusOutEvent(QFocusEvent* event)
 
 bool BoardView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::TouchCancel)
+        touchCancelled(watched);
     const bool key = event->type() == QEvent::KeyPress;
     if ((key || event->type() == QEvent::MouseButtonPress) && key != keyboardUsedLast_) {
         keyboardUsedLast_ = key;
@@ -288,6 +293,15 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
             update();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A touch the system takes back (a gesture of the desktop's) ends the drag
+// it carries as an interrupted one, before Qt makes up a mouse release at
+// the finger's last point, which would drop the panel there.
+void BoardView::touchCancelled(const QObject* watched)
+{
+    if (watched == window()->windowHandle())
+        cancelDrag();
 }
 
 void BoardView::followPhase()
@@ -315,7 +329,6 @@ void BoardView::cancelDrag()
 
 void BoardView::endDrag()
 {
-    releaseMouse();
     update(*outline_);
     outline_.reset();
     dragButton_ = Qt::NoButton;

@@ -58,6 +58,7 @@ private:
     void paintKeyHeld(QPainter& painter) const;
     void moveOutline(const QPoint& pointer);
     void endDrag();
+    void touchCancelled(const QObject* watched);
 
     const Game& game_;
     HandlerRunner run_;

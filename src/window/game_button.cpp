@@ -21,14 +21,10 @@ const QColor kEngravingColour(255, 255, 255);
 
 void GameButton::keyPressEvent(QKeyEvent* event)
 {
+    // A held key's repeats never come here (window/held_keys.h): they would
+    // press the button that takes the focus next (Challenge right after
+    // Start) before the player has seen the board.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    // A held key presses once, as a held Space does: its repeats would
-    // otherwise press the button that takes the focus next (Challenge right
-    // after Start), before the player has seen the board.
-    if (enter && event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
     if (enter && isEnabled()) {
         click();
         event->accept();

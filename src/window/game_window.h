@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "window/held_keys.h"
 #include "window/window_ports.h"
 
 class QPushButton;
@@ -65,6 +66,7 @@ private:
     // widgets in line with the model.
     void run(const std::function<void(Game&)>& handler);
 
+    HeldKeys heldKeys_;  // on the buttons, the boxes and the board alike
     WindowTimer timer_;
     WindowPrompts prompts_;
     CaptionMeasure measure_;

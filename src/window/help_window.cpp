@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QScroller>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -33,6 +34,19 @@ public:
             return bytes_;
         return {};
     }
+protected:
+    // A finger belongs to the scroller: taken here, a touch is never made
+    // into the mouse press and moves that would select the text instead.
+    bool viewportEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: event->accept(); return true;
+        default: return QTextBrowser::viewportEvent(event);
+        }
+    }
 private:
     QByteArray bytes_;
 };
@@ -49,6 +63,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
     browser_->setOpenExternalLinks(false);
     // A caret the keys move, line by line, for reading with a screen reader.
     browser_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    // A finger swipes the text along, and it glides on when lifted; the
+    // mouse still selects.
+    QScroller::grabGesture(browser_->viewport(), QScroller::TouchGesture);
     resize(480, 520);
 
     auto* closing = new QAction(this);

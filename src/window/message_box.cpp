@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/form.h"
@@ -42,19 +43,37 @@ QString fittedText(const QString& text, const QMessageBox& box, const QWidget* p
     return lines.join(QLatin1Char('\n'));
 }
 
+// How long an answered box's window outlives it on Wayland.
+constexpr int kWaylandBoxAfterlifeMs = 2000;
+
+// Qt 6.4's Wayland plugin handles a window's frame callbacks on a thread of
+// its own; one that arrives while the window is being destroyed writes into
+// freed memory (seen under load as "QMutex: destroying locked mutex" and a
+// heap abort soon after). There an answered box, hidden by then, which ends
+// its frame callbacks, is destroyed only once none can be under way.
+void dismiss(QMessageBox* box)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QTimer::singleShot(kWaylandBoxAfterlifeMs, box, &QObject::deleteLater);
+    else
+        delete box;
+}
+
 QMessageBox::StandardButton run(QWidget* parent, const std::string& text, QMessageBox::Icon icon,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
 {
-    QMessageBox box(icon, QString::fromUtf8(kTitle.data(), static_cast<qsizetype>(kTitle.size())), {}, buttons,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(fittedText(displayedText(text), box, parent));
-    box.setDefaultButton(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
-    box.setEscapeButton(escape);
-    box.exec();
+    auto* box = new QMessageBox(icon, QString::fromUtf8(kTitle.data(), static_cast<qsizetype>(kTitle.size())), {},
+                                buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(fittedText(displayedText(text), *box, parent));
+    box->setDefaultButton(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
+    box->setEscapeButton(escape);
+    box->exec();
     // Closing the box without a button counts as its escape answer.
-    auto* clicked = box.clickedButton();
-    return clicked ? box.standardButton(clicked) : escape;
+    auto* clicked = box->clickedButton();
+    const QMessageBox::StandardButton answer = clicked ? box->standardButton(clicked) : escape;
+    dismiss(box);
+    return answer;
 }
 
 }  // namespace

@@ -3,8 +3,18 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+#include <sys/resource.h>
 
 namespace rukimo::testing {
+
+void allowCoreFiles()
+{
+    rlimit core{};
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = core.rlim_max;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+}
 
 GameSession::GameSession(const QString& waylandDisplay) : waylandDisplay_(waylandDisplay) {}
 
@@ -36,7 +46,15 @@ bool GameSession::start()
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
     process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(program_.path());
+    // Where a crash of the game leaves its core file, when one is asked for:
+    // the program folder goes with the session.
+    const QString coreDir = qEnvironmentVariable("RUKIMO_CORE_DIR");
+    if (coreDir.isEmpty()) {
+        process_.setWorkingDirectory(program_.path());
+    } else {
+        process_.setWorkingDirectory(coreDir);
+        process_.setChildProcessModifier(allowCoreFiles);
+    }
     process_.start(game, {});
     return process_.waitForStarted();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The game as a separate Wayland client of the test compositor: a copy of
 // the executable and its help document in a program directory of the
-// test's own, with its own runtime directory, HOME and XDG_DATA_HOME.
+// test's own, with its own runtime directory, HOME and XDG_DATA_HOME. With
+// RUKIMO_CORE_DIR set, the game runs in that folder and may leave a core
+// file there.
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,6 +11,10 @@
 #include "support/temp_program_dir.h"
 
 namespace rukimo::testing {
+
+// Lets the calling process leave a core file when it crashes, as large as
+// its hard limit allows.
+void allowCoreFiles();
 
 class GameSession {
 public:

@@ -284,6 +284,51 @@ void TestCompositor::tapKey(int qtKey)
     note(QStringLiteral("key %1").arg(QKeySequence(qtKey).toString()));
 }
 
+void TestCompositor::touchDown(Toplevel& t, QPointF surfacePoint, int id)
+{
+    QWaylandSeat* seat = compositor_.defaultSeat();
+    touchPoints_[id] = surfacePoint;
+    seat->sendTouchPointPressed(t.surface, id, surfacePoint);
+    seat->sendTouchFrameEvent(t.surface->client());
+    flush();
+    note(QStringLiteral("touch %1 down at %2").arg(id).arg(pointText(surfacePoint)));
+}
+
+void TestCompositor::touchMove(Toplevel& t, QPointF surfacePoint, int id)
+{
+    QWaylandSeat* seat = compositor_.defaultSeat();
+    touchPoints_[id] = surfacePoint;
+    seat->sendTouchPointMoved(t.surface, id, surfacePoint);
+    seat->sendTouchFrameEvent(t.surface->client());
+    flush();
+    note(QStringLiteral("touch %1 moved to %2").arg(id).arg(pointText(surfacePoint)));
+}
+
+void TestCompositor::touchUp(Toplevel& t, int id)
+{
+    QWaylandSeat* seat = compositor_.defaultSeat();
+    const QPointF last = touchPoints_[id];
+    touchPoints_.erase(id);
+    seat->sendTouchPointReleased(t.surface, id, last);
+    seat->sendTouchFrameEvent(t.surface->client());
+    flush();
+    note(QStringLiteral("touch %1 up at %2").arg(id).arg(pointText(last)));
+}
+
+void TestCompositor::touchCancel(Toplevel& t)
+{
+    touchPoints_.clear();
+    compositor_.defaultSeat()->sendTouchCancelEvent(t.surface->client());
+    flush();
+    note(QStringLiteral("touch cancelled"));
+}
+
+void TestCompositor::tap(Toplevel& t, QPointF surfacePoint)
+{
+    touchDown(t, surfacePoint);
+    touchUp(t);
+}
+
 void TestCompositor::requestClose(Toplevel& t)
 {
     if (!t.toplevel)

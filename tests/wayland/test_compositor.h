@@ -1,6 +1,6 @@
 #pragma once
 // A small Wayland compositor for tests: an output, the xdg shell, one seat
-// that sends pointer and key events, frame callbacks after every commit,
+// that sends pointer, key and touch events, frame callbacks after every commit,
 // and each window's last shared-memory buffer kept as an image. It runs in
 // the test's own process on any Qt platform (offscreen will do), and logs
 // what passes over the protocol.
@@ -12,6 +12,7 @@
 #include <QWaylandXdgToplevel>
 #include <QWindow>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,16 @@ public:
     void click(Toplevel& t, QPointF surfacePoint);
     // A key pressed and released on the surface with the keyboard focus.
     void tapKey(int qtKey);
+    // Touch points on the surface, in surface coordinates, each call one
+    // frame of wl_touch; a point keeps to the surface it went down on.
+    void touchDown(Toplevel& t, QPointF surfacePoint, int id = 0);
+    void touchMove(Toplevel& t, QPointF surfacePoint, int id = 0);
+    void touchUp(Toplevel& t, int id = 0);
+    // wl_touch.cancel: the compositor takes every touch point back, as when
+    // a system gesture claims them.
+    void touchCancel(Toplevel& t);
+    // A finger down and up at one point.
+    void tap(Toplevel& t, QPointF surfacePoint);
     // The compositor's close request (xdg_toplevel.close).
     void requestClose(Toplevel& t);
 
@@ -100,6 +111,7 @@ private:
     QWaylandXdgDecorationManagerV1* decorationManager_ = nullptr;
     std::vector<std::unique_ptr<Toplevel>> toplevels_;
     Toplevel* pointerOn_ = nullptr;
+    std::map<int, QPointF> touchPoints_;  // where each finger down lies
     QStringList log_;
 };
 

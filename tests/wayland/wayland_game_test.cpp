@@ -1,7 +1,7 @@
 // The game as a native Wayland client, played through the protocol only:
 // what the test knows of it is what a compositor knows, its windows, their
 // titles, app ids and parents, and the pixels of their buffers; what it
-// does to it is pointer, key and close events.
+// does to it is pointer, key, touch and close events.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/layout.h"
 #include "support/control_rect.h"
@@ -76,6 +77,35 @@ QRect frameAt(QPointF centre)
         .toRect();
 }
 
+bool sameRows(const QImage& a, int aTop, const QImage& b, int bTop, int rows, int left, int right)
+{
+    for (int y = 0; y < rows; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (a.pixel(x, aTop + y) != b.pixel(x, bTop + y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// How many pixels the help's text has moved up from `before` to `after`,
+// found by a band of rows across the lower part of the window; nullopt when
+// the band is nowhere (the text changed in another way).
+std::optional<int> scrolledBy(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return std::nullopt;
+    const int rows = 30;
+    const int top = before.height() * 3 / 4;
+    const int left = before.width() / 8;
+    const int right = before.width() * 7 / 8;
+    for (int moved = 0; moved <= top - rows; ++moved) {
+        if (sameRows(before, top, after, top - moved, rows, left, right))
+            return moved;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 class WaylandGameTest : public QObject {
@@ -86,9 +116,14 @@ private slots:
     void cleanup();
     void theGameShowsItsBoardAsItsDesktopEntry();
     void aLevelOneBoardIsPlayedWithThePointerAndKeys();
+    void aLevelOneBoardIsPlayedByOneFinger();
+    void aLevelOneBoardIsPlayedWithTheBoardsKeys();
+    void aSecondFingerOrALongPressMovesNothing_data();
+    void aSecondFingerOrALongPressMovesNothing();
     void aDragThatEndsOutsideTheWindowSendsThePanelHome_data();
     void aDragThatEndsOutsideTheWindowSendsThePanelHome();
     void helpOpensWithF1InAWindowOfItsOwnAndEscapeClosesIt();
+    void aSwipeScrollsTheHelpAndTheMouseSelectsInIt();
     void aCloseRequestAtLevelOneEndsTheGame();
     void aCloseRequestAtLevelTwoAsksInADialogOfItsOwn_data();
     void aCloseRequestAtLevelTwoAsksInADialogOfItsOwn();
@@ -107,6 +142,9 @@ private:
     // Waits until that part of the client area differs from `before`.
     bool waitForChange(const QRect& client, const QImage& before, int timeoutMs = 5000);
     void drag(QPointF fromClient, QPointF toSurface);
+    void touchDrag(QPointF fromClient, QPointF toSurface);
+    // A key on the board; waits until the board shows it (a frame or a panel moved).
+    bool boardKey(int qtKey);
     void saveScreenshot(const QString& name) const;
 
     QTemporaryDir runtime_;
@@ -122,6 +160,8 @@ void WaylandGameTest::initTestCase()
     QVERIFY(runtime_.isValid());
     QVERIFY(QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    if (qEnvironmentVariableIsSet("RUKIMO_CORE_DIR"))
+        allowCoreFiles();
     compositor_ = std::make_unique<TestCompositor>(offeredDecorations(), QStringLiteral("rukimo-test-0"));
 }
 
@@ -193,6 +233,23 @@ void WaylandGameTest::drag(QPointF fromClient, QPointF toSurface)
                           .arg(toSurface.y()));
 }
 
+void WaylandGameTest::touchDrag(QPointF fromClient, QPointF toSurface)
+{
+    const QPointF from = at(fromClient);
+    compositor_->touchDown(*window_, from);
+    for (int step = 1; step <= 8; ++step)
+        compositor_->touchMove(*window_, from + (toSurface - from) * step / 8.0);
+    compositor_->touchUp(*window_);
+}
+
+bool WaylandGameTest::boardKey(int qtKey)
+{
+    const QRect board(0, 0, kClientWidth, kClientHeight);
+    const QImage before = clientImage(board);
+    compositor_->tapKey(qtKey);
+    return waitForChange(board, before);
+}
+
 void WaylandGameTest::saveScreenshot(const QString& name) const
 {
     const QString folder = qEnvironmentVariable("RUKIMO_WAYLAND_SCREENSHOTS");
@@ -239,6 +296,8 @@ bool WaylandGameTest::dealAndChallenge()
     if (!waitForChange(answerGrid, dealt, 2500))
         return false;
     compositor_->note(QStringLiteral("the names lie under the slots"));
+    // The first frame of the shuffle may not be its last.
+    QTest::qWait(300);
     return true;
 }
 
@@ -270,16 +329,138 @@ void WaylandGameTest::aLevelOneBoardIsPlayedWithThePointerAndKeys()
                        : QStringLiteral("answered-client-side"));
 }
 
+void WaylandGameTest::aLevelOneBoardIsPlayedByOneFinger()
+{
+    QVERIFY(startToTheBeginnerBoard());
+    const QRect homeGrid = frameAt(homeCell(0)).united(frameAt(homeCell(2)));
+    const QRect answerGrid = frameAt(answerSlot(0)).united(frameAt(answerSlot(2))).adjusted(0, 0, 0, 40);
+    const QImage title = clientImage(homeGrid);
+    compositor_->tap(*window_, at(centreOf(form_.controls.cmndStart)));
+    QVERIFY(waitForChange(homeGrid, title));
+    compositor_->note(QStringLiteral("a board is dealt"));
+    // Within the 5 s of memorising: the names move because チャレンジ was tapped.
+    const QImage dealt = clientImage(answerGrid);
+    compositor_->tap(*window_, at(centreOf(form_.controls.cmndCharenge)));
+    QVERIFY(waitForChange(answerGrid, dealt, 2500));
+    compositor_->note(QStringLiteral("the names lie under the slots"));
+    for (int cell = 0; cell < 3; ++cell) {
+        const QRect slot = frameAt(answerSlot(cell));
+        const QImage empty = clientImage(slot);
+        touchDrag(homeCell(cell), at(answerSlot(cell)));
+        QVERIFY2(waitForChange(slot, empty), qPrintable(QStringLiteral("slot %1 stays empty").arg(cell)));
+        compositor_->note(QStringLiteral("a panel lies on slot %1").arg(cell));
+    }
+    const QRect score = rectOf(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
+    const QImage unscored = clientImage(score);
+    compositor_->tap(*window_, at(centreOf(form_.controls.cmndKaito)));
+    QVERIFY(waitForChange(score, unscored));
+    compositor_->note(QStringLiteral("the score is drawn"));
+    QVERIFY2(!game_->errors().contains(QLatin1String("grabbing")), qPrintable(game_->errors()));
+}
+
+// The board's keys over the protocol: the focus starts on the first panel
+// at home, the arrows go along the row across both grids, Space takes and
+// drops, Escape sends a held panel home, End goes to the first empty slot.
+void WaylandGameTest::aLevelOneBoardIsPlayedWithTheBoardsKeys()
+{
+    QVERIFY(startToTheBeginnerBoard());
+    QVERIFY(dealAndChallenge());
+    const QRect grids = frameAt(homeCell(0)).united(frameAt(answerSlot(2))).adjusted(-4, -4, 4, 4);
+    // The first key shows the focus frame, the next takes the panel.
+    QVERIFY(boardKey(Qt::Key_Right));
+    QVERIFY(boardKey(Qt::Key_Left));
+    const QImage focused = clientImage(grids);
+    QVERIFY(boardKey(Qt::Key_Space));
+    QVERIFY(boardKey(Qt::Key_Escape));
+    QVERIFY(compositor_->waitForImage(*window_, [&](const QImage&) { return clientImage(grids) == focused; }));
+    compositor_->note(QStringLiteral("Escape sent the panel home"));
+
+    // The first panel goes three places right, across the home row onto the
+    // first slot; after each drop the focus moves on to a panel at home, and
+    // End finds it the next empty slot.
+    for (int cell = 0; cell < 3; ++cell) {
+        QVERIFY(boardKey(Qt::Key_Space));
+        if (cell == 0) {
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(boardKey(Qt::Key_Right));
+        } else {
+            QVERIFY(boardKey(Qt::Key_End));
+        }
+        const QRect slot = frameAt(answerSlot(cell));
+        const QImage before = clientImage(slot);
+        compositor_->tapKey(Qt::Key_Space);
+        QVERIFY2(waitForChange(slot, before), qPrintable(QStringLiteral("slot %1 stays as it was").arg(cell)));
+        compositor_->note(QStringLiteral("a panel lies on slot %1").arg(cell));
+    }
+    // Every panel placed: 解答 has the focus, and Return answers.
+    const QRect score = rectOf(form_.controls.lblScore).adjusted(-60, 0, 0, 0);
+    const QImage unscored = clientImage(score);
+    compositor_->tapKey(Qt::Key_Return);
+    QVERIFY(waitForChange(score, unscored));
+    compositor_->note(QStringLiteral("the score is drawn"));
+}
+
+void WaylandGameTest::aSecondFingerOrALongPressMovesNothing_data()
+{
+    QTest::addColumn<bool>("secondFinger");  // else a long press
+    QTest::newRow("a second finger during a drag") << true;
+    QTest::newRow("a long press on a panel") << false;
+}
+
+void WaylandGameTest::aSecondFingerOrALongPressMovesNothing()
+{
+    QFETCH(bool, secondFinger);
+    QVERIFY(startToTheBeginnerBoard());
+    QVERIFY(dealAndChallenge());
+    // The frames themselves: the keys' focus frame around them goes with the first touch.
+    const auto frames = [this] {
+        std::vector<QImage> images;
+        for (int cell = 0; cell < 3; ++cell) {
+            images.push_back(clientImage(frameAt(homeCell(cell))));
+            images.push_back(clientImage(frameAt(answerSlot(cell))));
+        }
+        return images;
+    };
+    const QRect slot0 = frameAt(answerSlot(0));
+    const std::vector<QImage> dealt = frames();
+    const std::size_t windows = compositor_->toplevels().size();
+    if (secondFinger) {
+        compositor_->touchDown(*window_, at(homeCell(0)));
+        compositor_->touchMove(*window_, at(homeCell(0)) + QPointF(20, 0));
+        compositor_->touchDown(*window_, at(homeCell(1)), 1);
+        for (int step = 1; step <= 8; ++step)
+            compositor_->touchMove(*window_, at(homeCell(1) + (answerSlot(1) - homeCell(1)) * step / 8.0), 1);
+        compositor_->touchUp(*window_, 1);
+        compositor_->touchMove(*window_, at(homeCell(0)));
+        compositor_->touchUp(*window_);
+    } else {
+        compositor_->touchDown(*window_, at(homeCell(0)));
+        QTest::qWait(1500);
+        compositor_->touchUp(*window_);
+    }
+    QTest::qWait(300);
+    QVERIFY(compositor_->waitForImage(*window_, [&](const QImage&) { return frames() == dealt; }));
+    QCOMPARE(compositor_->toplevels().size(), windows);
+    // The board takes the next drag as ever.
+    const QImage empty = clientImage(slot0);
+    touchDrag(homeCell(0), at(answerSlot(0)));
+    QVERIFY(waitForChange(slot0, empty));
+}
+
 void WaylandGameTest::aDragThatEndsOutsideTheWindowSendsThePanelHome_data()
 {
-    QTest::addColumn<QPointF>("releasedAt");  // in the surface; empty: the pointer is taken away
-    QTest::newRow("right of the window") << QPointF(2000, 200);
-    QTest::newRow("above the window") << QPointF(300, -40);
-    QTest::newRow("the pointer taken away") << QPointF();
+    QTest::addColumn<bool>("byTouch");
+    QTest::addColumn<QPointF>("releasedAt");  // in the surface; empty: the pointer taken away, the touch cancelled
+    QTest::newRow("right of the window") << false << QPointF(2000, 200);
+    QTest::newRow("above the window") << false << QPointF(300, -40);
+    QTest::newRow("the pointer taken away") << false << QPointF();
+    QTest::newRow("a finger lifted right of the window") << true << QPointF(2000, 200);
+    QTest::newRow("a touch cancelled over an empty slot") << true << QPointF();
 }
 
 void WaylandGameTest::aDragThatEndsOutsideTheWindowSendsThePanelHome()
 {
+    QFETCH(bool, byTouch);
     QFETCH(QPointF, releasedAt);
     QVERIFY(startToTheBeginnerBoard());
     QVERIFY(dealAndChallenge());
@@ -289,12 +470,22 @@ void WaylandGameTest::aDragThatEndsOutsideTheWindowSendsThePanelHome()
     const QImage empty = clientImage(slot);
 
     const QPointF from = at(homeCell(0));
-    compositor_->movePointer(*window_, from);
-    compositor_->pressButton();
-    compositor_->movePointer(*window_, at(answerSlot(0)));
+    if (byTouch) {
+        compositor_->touchDown(*window_, from);
+        compositor_->touchMove(*window_, at(answerSlot(0)));
+    } else {
+        compositor_->movePointer(*window_, from);
+        compositor_->pressButton();
+        compositor_->movePointer(*window_, at(answerSlot(0)));
+    }
     QVERIFY(compositor_->waitForCommit(*window_));  // the outline follows the pointer
     compositor_->note(QStringLiteral("panel picked up at (%1, %2)").arg(from.x()).arg(from.y()));
-    if (releasedAt.isNull()) {
+    if (byTouch && releasedAt.isNull()) {
+        compositor_->touchCancel(*window_);
+    } else if (byTouch) {
+        compositor_->touchMove(*window_, releasedAt);
+        compositor_->touchUp(*window_);
+    } else if (releasedAt.isNull()) {
         compositor_->pointerLeaves();
         compositor_->releaseButton();
         QTest::qWait(300);
@@ -324,6 +515,57 @@ void WaylandGameTest::helpOpensWithF1InAWindowOfItsOwnAndEscapeClosesIt()
     QVERIFY(QTest::qWaitFor([help] { return help->destroyed; }));
     // The game goes on: Start still deals.
     QVERIFY(dealAndChallenge());
+}
+
+void WaylandGameTest::aSwipeScrollsTheHelpAndTheMouseSelectsInIt()
+{
+    QVERIFY(startToTheBeginnerBoard());
+    compositor_->tapKey(Qt::Key_F1);
+    Toplevel* help = waitForDialog(QStringLiteral("ルキモ ヘルプ"));
+    QVERIFY(help);
+    QTest::qWait(300);
+    const QImage top = help->image;
+    const QPointF middle(top.width() / 2.0, top.height() * 0.7);
+
+    // A quick swipe up: the text follows the finger, and goes on moving for
+    // a while after it is lifted.
+    compositor_->touchDown(*help, middle);
+    for (int step = 1; step <= 10; ++step) {
+        compositor_->touchMove(*help, middle - QPointF(0, 25.0 * step));
+        QTest::qWait(10);
+    }
+    compositor_->touchUp(*help);
+    QVERIFY(compositor_->waitForImage(*help, [&](const QImage& image) { return image != top; }));
+    const QImage lifted = help->image;
+    const std::optional<int> atLift = scrolledBy(top, lifted);
+    QTest::qWait(150);
+    const std::optional<int> gliding = scrolledBy(lifted, help->image);
+    compositor_->note(QStringLiteral("the help moved up %1 px by the lift, then %2 px more in 0.15 s")
+                          .arg(atLift.value_or(-1))
+                          .arg(gliding.value_or(-1)));
+    QVERIFY2(atLift && *atLift > 0, "the swipe did not scroll the help");
+    QVERIFY2(gliding && *gliding > 0, "the help stopped with the finger");
+    // Until it comes to rest.
+    QVERIFY(compositor_->waitForImage(*help, [&, last = QImage()](const QImage& image) mutable {
+        const bool still = image == last;
+        last = image;
+        QTest::qWait(300);
+        return still;
+    }));
+
+    // The mouse still selects: the text changes where it is, without moving.
+    const QImage scrolled = help->image;
+    const QPointF from(scrolled.width() * 0.2, scrolled.height() * 0.75);
+    compositor_->movePointer(*help, from);
+    compositor_->pressButton();
+    for (int step = 1; step <= 8; ++step)
+        compositor_->movePointer(*help, from + QPointF(scrolled.width() * 0.07, 5) * step);
+    compositor_->releaseButton();
+    QVERIFY(compositor_->waitForImage(*help, [&](const QImage& image) { return image != scrolled; }));
+    QTest::qWait(300);
+    QCOMPARE(scrolledBy(scrolled, help->image).value_or(-1), -1);  // the band itself is now highlighted
+    const int above = static_cast<int>(scrolled.height() * 0.2);
+    QVERIFY(sameRows(scrolled, above, help->image, above, 20, 0, scrolled.width()));
 }
 
 void WaylandGameTest::aCloseRequestAtLevelOneEndsTheGame()
