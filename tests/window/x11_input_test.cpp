@@ -253,9 +253,9 @@ void X11InputTest::aDragReleasedOutsideTheWindowSendsThePanelHome()
         QVERIFY(movePointer(from + (to - from) * step / 8));
         QTest::qWait(20);
     }
-    QTRY_VERIFY(static_cast<BoardView*>(board)->dragging());
+    QVERIFY(QTest::qWaitFor([board] { return static_cast<BoardView*>(board)->dragging(); }));
     QVERIFY(xdotool(QStringLiteral("mouseup"), QStringLiteral("1")));
-    QTRY_VERIFY(!static_cast<BoardView*>(board)->dragging());
+    QVERIFY(QTest::qWaitFor([board] { return !static_cast<BoardView*>(board)->dragging(); }));
 
     const Control& picture = f.controls().img1[static_cast<std::size_t>(panel)];
     const auto home = static_cast<std::size_t>(f.state().shuffledCell[static_cast<std::size_t>(panel)]);
