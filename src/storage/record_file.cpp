@@ -179,6 +179,20 @@ private:
         return error == 0 ? WriteResult{} : writeFailure(error);
     }
 
+    // The end of a new record: once it has its name, the folder is synced
+    // so that the name is on the disk too. Nothing when a record appeared
+    // at the name meanwhile (EEXIST).
+    std::optional<WriteResult> settleNew(int fd, int error)
+    {
+        if (error == 0)
+            error = syncFolder(calls_, file_.folder(), fd);
+        if (error == EEXIST) {
+            calls_.close(fd);
+            return std::nullopt;
+        }
+        return closeAfter(fd, error);
+    }
+
     // A record the game creates has no name until it is whole: an unnamed
     // file is written, synced and linked into place, so a kill at any
     // moment leaves nothing behind. Where the file system has no unnamed
@@ -207,13 +221,7 @@ private:
                 return createNamed();
             }
         }
-        if (error == 0)
-            error = syncFolder(calls_, file_.folder(), fd);
-        if (error == EEXIST) {
-            calls_.close(fd);
-            return std::nullopt;
-        }
-        return closeAfter(fd, error);
+        return settleNew(fd, error);
     }
 
     bool procAvailable()
@@ -239,13 +247,7 @@ private:
             error = giveName(temporary);
         if (error != 0)
             calls_.unlinkAt(file_.folder(), temporary.c_str(), 0);
-        if (error == 0)
-            error = syncFolder(calls_, file_.folder(), fd);
-        if (error == EEXIST) {
-            calls_.close(fd);
-            return std::nullopt;
-        }
-        return closeAfter(fd, error);
+        return settleNew(fd, error);
     }
 
     // Gives the new record its name unless one has appeared meanwhile:

@@ -29,39 +29,6 @@ Q_DECLARE_METATYPE(std::optional<rukimo::ControlId>)
 
 namespace {
 
-// A level-2 board where every draw lands on its first try: picture i
-// (showing kNames[i]) is named kNames[i + 1] and memorised on cell i; the
-// panels lie at home
-//   y = 72:   panel 1 (アイスクリーム), panel 0 (コーヒー), panel 2
-//   y = 168:  panel 3, panel 4, panel 5 (目玉焼き)
-// and the names stand under the slots as
-//   slot 0: サンドウィッチ, slot 1: アイスクリーム, slot 2: ハンバーガー,
-//   slot 3: ぶどう,         slot 4: 目玉焼き,       slot 5: アヒル.
-void twoRowBoard(TestGame& t)
-{
-    for (int i = 0; i < kPictures; ++i)
-        t.random.push(i, kPictures);
-    for (int i = 0; i < kPictures; ++i)
-        t.random.push((i + 1) % kPictures, kPictures);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int n = 0; n < 5; ++n)
-            t.random.push(n, 5);
-    }
-    startLevel(t, 2);
-    cmndCharengeClick(t.game);
-}
-
-bool arrowTo(Game& game, ControlId place)
-{
-    for (int step = 0; step < 16; ++step) {
-        const std::optional<Direction> arrow = arrowToward(game, place);
-        if (!arrow)
-            return focusedPlace(game) == place;
-        moveBoardFocus(game, *arrow);
-    }
-    return false;
-}
-
 std::optional<ControlId> firstPlace(const Game& game, bool wantSlot, bool wantFilled)
 {
     for (const ControlId place : boardPlaces(game.form)) {

@@ -32,27 +32,6 @@ constexpr ControlId slotAt(int k)
     return {Role::Img2, k};
 }
 
-// A level-2 board where every draw lands on its first try. Picture i is
-// memorised on cell i, so answer slot i stands on answer cell i; picture 1's
-// name stands under answer cell 0 and picture 0's under cell 1, the others'
-// under their own cells; the panels lie at home in the same order:
-//   y = 72:   panel 1, panel 0, panel 2    slot 0, slot 1, slot 2
-//   y = 168:  panel 3, panel 4, panel 5    slot 3, slot 4, slot 5
-// So panel 1 scores on slot 0, panel 0 on slot 1, panel k on slot k.
-void twoRowBoard(TestGame& t)
-{
-    for (int i = 0; i < kPictures; ++i)
-        t.random.push(i, kPictures);
-    for (int i = 0; i < kPictures; ++i)
-        t.random.push((i + 1) % kPictures, kPictures);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int n = 0; n < 5; ++n)
-            t.random.push(n, 5);
-    }
-    startLevel(t, 2);
-    cmndCharengeClick(t.game);
-}
-
 // A level-4 board being memorised, picture i on cell i:
 //   p0 p1 p2 / p3 p4 p5 / p6 p7 p8 / p9 p10 p11
 void memoriseBoard(TestGame& t)
@@ -103,18 +82,6 @@ bool atHomeCell(TestGame& t, int panel)
     const auto cell = static_cast<std::size_t>(s.shuffledCell[static_cast<std::size_t>(panel)]);
     const Control& p = t.controls().img1[static_cast<std::size_t>(panel)];
     return p.left == s.homeX[cell] && p.top == s.homeY[cell];
-}
-
-// Moves the focus to a place with arrow keys only, as a player would.
-bool arrowTo(Game& game, ControlId target)
-{
-    for (int step = 0; step < 16; ++step) {
-        const std::optional<Direction> arrow = arrowToward(game, target);
-        if (!arrow)
-            break;
-        moveBoardFocus(game, *arrow);
-    }
-    return focusedPlace(game) == target;
 }
 
 // Everything a key could change.

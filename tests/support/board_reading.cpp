@@ -1,6 +1,7 @@
 #include "support/board_reading.h"
 
 #include "core/drag_drop.h"
+#include "core/handlers.h"
 #include "core/keyboard_placement.h"
 #include "core/layout.h"
 
@@ -60,6 +61,17 @@ std::optional<Direction> arrowToward(const Game& game, ControlId place)
     if (focused->role == Role::Img1)
         return Direction::Right;
     return at.top < goal.top ? Direction::Down : Direction::Up;
+}
+
+bool arrowTo(Game& game, ControlId place)
+{
+    for (int step = 0; step < 16; ++step) {
+        const std::optional<Direction> arrow = arrowToward(game, place);
+        if (!arrow)
+            break;
+        moveBoardFocus(game, *arrow);
+    }
+    return focusedPlace(game) == place;
 }
 
 }  // namespace rukimo::testing

@@ -33,4 +33,8 @@ bool placePanels(Game& game, const std::vector<std::pair<int, int>>& drops);
 // or outside the drag phase.
 std::optional<Direction> arrowToward(const Game& game, ControlId place);
 
+// Moves the focus to a place through the arrow handlers, as a player would;
+// false if it never gets there.
+bool arrowTo(Game& game, ControlId place);
+
 }  // namespace rukimo::testing

@@ -129,4 +129,17 @@ void challengedBoard(TestGame& t, int level)
     cmndCharengeClick(t.game);
 }
 
+void twoRowBoard(TestGame& t)
+{
+    for (int i = 0; i < kPictures; ++i)
+        t.random.push(i, kPictures);
+    for (int i = 0; i < kPictures; ++i)
+        t.random.push((i + 1) % kPictures, kPictures);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < 5; ++n)
+            t.random.push(n, 5);
+    }
+    challengedBoard(t, 2);
+}
+
 }  // namespace rukimo::testing

@@ -108,4 +108,17 @@ void startLevel(TestGame& t, Int16 level);
 // That board after the challenge, in the drag phase.
 void challengedBoard(TestGame& t, int level);
 
+// A level-2 board in the drag phase where every draw lands on its first
+// try: picture i (showing kNames[i]) is named kNames[i + 1] and memorised on
+// cell i, so answer slot i stands on answer cell i; picture 1's name stands
+// under answer cell 0 and picture 0's under cell 1, the others' under their
+// own cells. The panels lie at home in the same order:
+//   y = 72:   panel 1 (アイスクリーム), panel 0 (コーヒー), panel 2
+//   y = 168:  panel 3, panel 4, panel 5 (目玉焼き)
+// and the names stand under the slots as
+//   slot 0: サンドウィッチ, slot 1: アイスクリーム, slot 2: ハンバーガー,
+//   slot 3: ぶどう,         slot 4: 目玉焼き,       slot 5: アヒル.
+// So panel 1 scores on slot 0, panel 0 on slot 1, panel k on slot k.
+void twoRowBoard(TestGame& t);
+
 }  // namespace rukimo::testing
