@@ -20,6 +20,7 @@ constexpr std::string_view kWrongSlots = "不正解：";  // before the names of
 constexpr std::string_view kThen = "、";              // between the parts of one item's name
 constexpr std::string_view kTaken = "を持ちました";
 constexpr std::string_view kHolding = "を持っています";
+constexpr std::string_view kAlso = "。";              // between a place's name and what the keys hold
 constexpr std::string_view kLaidOn = "に置きました";  // 「ペンギンの絵をアヒルの解答欄に置きました」
 constexpr std::string_view kObject = "を";
 constexpr std::string_view kSentHome = "を戻しました";
@@ -150,6 +151,13 @@ std::string spokenName(const Form& form, ControlId id)
 std::string heldWords(const Game& game)
 {
     return heldByKey(game) ? pictureWords(game.form, game.pickUp->panel) + std::string(kHolding) : std::string();
+}
+
+std::string placeName(const Game& game, ControlId id)
+{
+    const std::string held = heldWords(game);
+    const std::string name = spokenName(game.form, id);
+    return held.empty() ? name : name + std::string(kAlso) + held;
 }
 
 BoardSnapshot snapshotOf(const Game& game, bool boardHasFocus)

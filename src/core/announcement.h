@@ -31,6 +31,12 @@ std::string spokenName(const Form& form, ControlId id);
 // 「ペンギンの絵を持っています」 while the keys hold that picture; empty otherwise.
 std::string heldWords(const Game& game);
 
+// What a reader hears a place the keys reach called: its name and, while
+// the keys hold a picture, that picture
+// (「アヒルの絵、ペンギン。コーヒーの絵を持っています」). Carried in the name
+// because a reader may keep an item's description once read.
+std::string placeName(const Game& game, ControlId id);
+
 // The board as the rule compares it: the model, the keys' place while the
 // board has the keyboard focus, the picture the keys hold, and how their
 // last hold ended.

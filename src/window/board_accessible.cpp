@@ -79,9 +79,8 @@ public:
         if (!isValid())
             return {};
         switch (t) {
-        case QAccessible::Name: return qt(spokenName(form(), id_));
-        // Asked of any place the keys reach, so that "where am I" tells it.
-        case QAccessible::Description: return focusable() ? qt(heldWords(board_->game())) : QString();
+        // A place the keys reach tells the held picture, so that "where am I" does.
+        case QAccessible::Name: return qt(focusable() ? placeName(board_->game(), id_) : spokenName(form(), id_));
         default: return {};
         }
     }
@@ -155,7 +154,6 @@ private:
 struct Told {
     bool shown = false;
     QString name;
-    QString description;
 };
 
 // Tab gives the board the focus without a handler, and Qt tells assistive
@@ -304,11 +302,10 @@ public:
         return QAccessibleWidget::focusChild();
     }
 
-    // Tells what the last handler changed: to the tree, a new name or
-    // description on any item, the score's value, children that came or went; to the player,
-    // what the announcement rule says of the board before and after, the
-    // focus on a new place and a notice. (Qt 6.4 sends a changed name
-    // without the name itself, which Orca cannot speak even for the focus.)
+    // Tells what the last handler changed: to the tree, a new name on any item, the score's value, children that came
+    // or went; to the player, what the announcement rule says of the board before and after, the focus on a new place
+    // and a notice. (Qt 6.4 sends a changed name without the name itself, which Orca cannot speak even for the
+    // focus.)
     void announce()
     {
         bool childrenChanged = false;
@@ -324,13 +321,6 @@ public:
                     QAccessibleValueChangeEvent valued(item, item->currentValue());
                     QAccessible::updateAccessibility(&valued);
                 }
-            }
-            // Orca 48 keeps an item's description until told it changed
-            // (Orca 43 asks again each time): without this it would go on
-            // telling a picture as held after it was put down.
-            if (now.shown && now.description != before.description) {
-                QAccessibleEvent described(item, QAccessible::DescriptionChanged);
-                QAccessible::updateAccessibility(&described);
             }
             before = now;
         }
@@ -356,10 +346,7 @@ public:
     }
 
 private:
-    static Told tell(const BoardItem& item)
-    {
-        return {item.shown(), item.text(QAccessible::Name), item.text(QAccessible::Description)};
-    }
+    static Told tell(const BoardItem& item) { return {item.shown(), item.text(QAccessible::Name)}; }
 
     const BoardView* board() const { return static_cast<const BoardView*>(widget()); }
 

@@ -261,12 +261,22 @@ void AnnouncementTest::theHeldPictureIsNamedWhileHeld()
     TestGame t;
     twoRowBoard(t);
     QCOMPARE(text(heldWords(t.game)), QString());
+    const std::optional<ControlId> place = focusedPlace(t.game);
+    QVERIFY(place);
+    const std::string alone = spokenName(t.game.form, *place);
+    QCOMPARE(placeName(t.game, *place), alone);
     play(t.game, " s");
     QCOMPARE(text(heldWords(t.game)), QStringLiteral("アイスクリームの絵を持っています"));
+    const std::optional<ControlId> moved = focusedPlace(t.game);
+    QVERIFY(moved);
+    QCOMPARE(text(placeName(t.game, *moved)),
+             text(spokenName(t.game.form, *moved)) + QStringLiteral("。アイスクリームの絵を持っています"));
     play(t.game, "E");
     QCOMPARE(text(heldWords(t.game)), QString());
+    QCOMPARE(placeName(t.game, *moved), spokenName(t.game.form, *moved));
     QVERIFY(img1MouseDown(t.game, 0));
     QCOMPARE(text(heldWords(t.game)), QString());  // the mouse's drag shows itself
+    QCOMPARE(placeName(t.game, *moved), spokenName(t.game.form, *moved));
 }
 
 QTEST_MAIN(AnnouncementTest)

@@ -200,13 +200,14 @@ void AtspiTreeTest::aScreenReaderFindsTheBoardAtEachPhase()
     QVERIFY(!enabled(find(tree, button, QStringLiteral("チャレンジ"))));
     QVERIFY(!enabled(find(tree, button, QStringLiteral("解答"))));
 
-    // A picture taken up by the keys is the description of the focused place.
+    // A picture taken up by the keys is told in the name of the focused place.
     p.key(Qt::Key_Space);
     QVERIFY(read("a picture held by the keys", tree));
     const auto held = std::find_if(tree.begin(), tree.end(),
                                    [&image](const Node& n) { return n.role == image && focused(&n); });
     QVERIFY(held != tree.end());
-    QVERIFY2(held->description.endsWith(QStringLiteral("の絵を持っています")), qPrintable(held->description));
+    QVERIFY2(held->name.endsWith(QStringLiteral("の絵を持っています")), qPrintable(held->name));
+    QCOMPARE(held->description, QString());
     p.key(Qt::Key_Escape);
 
     p.placeAll();

@@ -150,7 +150,7 @@ private slots:
     void theAnswerShowsTheScoreAndTheMemorisedNames_data();
     void theAnswerShowsTheScoreAndTheMemorisedNames();
     void aPointFindsTheTopmostChild();
-    void theHeldPictureIsTheDescriptionOfEveryPlace();
+    void theHeldPictureIsInTheNameOfEveryPlace();
     void tabIntoTheBoardTellsThePlace();
     void changesAreAnnounced();
     void theKeyboardsPlaceAndWhatComesOntoItAreAnnounced();
@@ -471,7 +471,7 @@ void BoardAccessibleTest::aPointFindsTheTopmostChild()
     QCOMPARE(at(QPoint(300, 440)), QString());  // the bare background
 }
 
-void BoardAccessibleTest::theHeldPictureIsTheDescriptionOfEveryPlace()
+void BoardAccessibleTest::theHeldPictureIsInTheNameOfEveryPlace()
 {
     WindowFixture f(42);
     QVERIFY(f.openPastTitle());
@@ -490,15 +490,20 @@ void BoardAccessibleTest::theHeldPictureIsTheDescriptionOfEveryPlace()
         return list;
     };
     QCOMPARE(places().size(), std::size_t{6});  // three pictures at home, three slots
-    for (QAccessibleInterface* place : places())
+    std::vector<QString> names;
+    for (QAccessibleInterface* place : places()) {
+        names.push_back(place->text(QAccessible::Name));
+        QVERIFY2(!names.back().contains(QStringLiteral("を持っています")), qPrintable(names.back()));
         QCOMPARE(place->text(QAccessible::Description), QString());
+    }
 
-    // A reader that keeps what it was told (Orca 48 does) hears of every
-    // place's new description, as a picture is taken up and as it goes home.
-    const auto everyPlaceRedescribed = [&] {
+    // A reader that keeps what it was told (Orca 48 keeps descriptions, so
+    // the held picture is in the name) hears of every place's new name, as a
+    // picture is taken up and as it goes home.
+    const auto everyPlaceRenamed = [&] {
         std::size_t told = 0;
         for (const Heard& h : heard())
-            told += h.type == QAccessible::DescriptionChanged && h.role == QAccessible::Graphic;
+            told += h.type == QAccessible::NameChanged && h.role == QAccessible::Graphic;
         return told == places().size();
     };
     const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
@@ -507,20 +512,22 @@ void BoardAccessibleTest::theHeldPictureIsTheDescriptionOfEveryPlace()
     QVERIFY(taken && taken->role == Role::Img1);
     p.key(Qt::Key_Space);
     QVERIFY(heldByKey(f.game()));
-    for (QAccessibleInterface* place : places())
-        QCOMPARE(place->text(QAccessible::Description), pictureName(taken->index) + QStringLiteral("を持っています"));
-    QCOMPARE(boardInterface(f)->focusChild()->text(QAccessible::Description),
-             pictureName(taken->index) + QStringLiteral("を持っています"));
+    const QString holding = QStringLiteral("。") + pictureName(taken->index) + QStringLiteral("を持っています");
+    for (std::size_t i = 0; i < places().size(); ++i) {
+        QCOMPARE(places()[i]->text(QAccessible::Name), names[i] + holding);
+        QCOMPARE(places()[i]->text(QAccessible::Description), QString());
+    }
+    QVERIFY(boardInterface(f)->focusChild()->text(QAccessible::Name).endsWith(holding));
     if (QAccessible::isActive())
-        QVERIFY(everyPlaceRedescribed());
+        QVERIFY(everyPlaceRenamed());
 
     heard().clear();
     p.key(Qt::Key_Escape);
     QVERIFY(!heldByKey(f.game()));
-    for (QAccessibleInterface* place : places())
-        QCOMPARE(place->text(QAccessible::Description), QString());
+    for (std::size_t i = 0; i < places().size(); ++i)
+        QCOMPARE(places()[i]->text(QAccessible::Name), names[i]);
     if (QAccessible::isActive())
-        QVERIFY(everyPlaceRedescribed());
+        QVERIFY(everyPlaceRenamed());
     QAccessible::installUpdateHandler(before);
 }
 

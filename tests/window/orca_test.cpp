@@ -637,6 +637,17 @@ void OrcaTest::orcaSpeaksTheBoardFromTheFirstLevelIntoTheSecond()
     QVERIFY(keys({QStringLiteral("Escape")}));
     QVERIFY(runUntil([&] { return !heldByKey(f.game()); }, kPatienceMs));
     QVERIFY(orca.waitToHear(sentHome(heldFirst)));
+    // Asked again once it is home, the place no longer tells a held picture
+    // (a reader that keeps what it read once must not go on saying it).
+    waitOutDoublePress();
+    QVERIFY(keys({QStringLiteral("KP_Enter")}));
+    QVERIFY(orca.waitToHear(heard(f.game().form, *start)));
+    QVERIFY(orca.waitUntilIdle());
+    bool home = false;
+    for (const QString& said : orca.heard()) {
+        QVERIFY2(!home || !said.contains(QStringLiteral("を持っています")), qPrintable(said));
+        home = home || said.contains(sentHome(heldFirst));
+    }
     orca.print("a picture taken up, asked after and sent home");
 
     // A drop on a slot that holds another picture: the held one goes home,
