@@ -617,7 +617,8 @@ void BoardAccessibleTest::theKeyboardsPlaceAndWhatComesOntoItAreAnnounced()
     p.key(Qt::Key_Space);
     QVERIFY(heldByKey(f.game()));
 
-    // The focus moving onto an empty slot is told with the slot's name.
+    // The focus moving onto an empty slot is told with the slot's name and
+    // the picture held.
     heard().clear();
     int slot = 0;
     while (!f.controls().img2[static_cast<std::size_t>(slot)].shown)
@@ -625,7 +626,9 @@ void BoardAccessibleTest::theKeyboardsPlaceAndWhatComesOntoItAreAnnounced()
     QVERIFY(arrowTo(p, f.game(), {Role::Img2, slot}));
     QVERIFY(board->focusChild());
     const QString emptySlot = board->focusChild()->text(QAccessible::Name);
-    QVERIFY(emptySlot.endsWith(QStringLiteral("空き")));
+    QVERIFY2(emptySlot.endsWith(QStringLiteral("空き。") + pictureName(f.game().pickUp->panel) +
+                                QStringLiteral("を持っています")),
+             qPrintable(emptySlot));
     QVERIFY(wasHeard(QAccessible::Focus, emptySlot));
 
     // The panel laid there changes the slot's name to what it holds now; a
